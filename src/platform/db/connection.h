@@ -1,0 +1,57 @@
+#pragma once
+#include "error.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+struct pg_conn;
+typedef struct pg_conn PGconn;
+
+namespace db {
+
+struct ConnectionParams {
+    QString host = QStringLiteral("localhost");
+    QString port = QStringLiteral("5432");
+    QString database;
+    QString user;
+    QString password;
+};
+
+// One libpq connection: UTF-8 client encoding, read committed.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void open(const ConnectionParams& params);  // throws db::Error (server down, login refused)
+    void close();
+    bool isOpen() const;
+    const ConnectionParams& params() const { return m_params; }
+
+    void startTransaction();
+    void commit();
+    void rollback();                  // safe to call when no transaction is open
+    bool inTransaction() const;
+
+    // Runs a script of several statements (schema files) as one simple query.
+    void executeScript(const QString& sql);
+    // Runs one statement with positional parameters ($1...), returns rows affected.
+    int exec(const QString& sql, const QVector<QVariant>& params = {});
+    // First column of the first row (invalid QVariant when no row / null).
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {});
+    // True when the server answers a trivial query.
+    bool ping();
+    // Server version as libpq gives it (e.g. 150018).
+    int serverVersion() const;
+
+    PGconn* handle() const { return m_conn; }
+
+private:
+    PGconn* m_conn = nullptr;
+    ConnectionParams m_params;
+};
+
+} // namespace db

@@ -1,0 +1,30 @@
+#pragma once
+#include "dataset.h"
+
+namespace db {
+
+// Rows held in memory with the same field and navigation interface as Query
+// (staging of imported rows, sample lists). Fields are declared before open().
+class MemTable : public DataSet {
+    Q_OBJECT
+public:
+    explicit MemTable(QObject* parent = nullptr);
+
+    void addField(const QString& name, FieldType type, int size = 0);
+    void emptyTable();          // drop every row, stay open
+    // Optional key used by refresh(); -1 for none.
+    void setKeyField(const QString& name);
+
+protected:
+    void doOpen() override;
+    void doPost(Row& row, const Row& oldRow, bool isNew) override;
+    void doDelete(const Row& row) override;
+    int keyFieldIndex() const override { return m_keyIndex; }
+
+private:
+    struct Def { QString name; FieldType type; int size; };
+    QVector<Def> m_defs;
+    int m_keyIndex = -1;
+};
+
+} // namespace db
