@@ -1,0 +1,110 @@
+#include "core/startup.h"
+
+#include "core/app.h"
+#include "core/dm.h"
+#include "core/fomenu.h"
+#include "core/formload.h"
+#include "platform/os/printers.h"
+#include "platform/os/single_instance_lock.h"
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace core {
+
+namespace {
+
+// Hooks for driving the real program from process-level tests: a fixed
+// printer list instead of the system's, and message boxes that are written
+// to stderr and answered with their default instead of waiting for a click.
+std::unique_ptr<os::FixedPrinterProvider> printersFromEnvironment()
+{
+    if (!qEnvironmentVariableIsSet("ZELVO_TEST_PRINTERS"))
+        return nullptr;
+    QList<os::PrinterInfo> list;
+    bool first = true;
+    for (const QString& name : qEnvironmentVariable("ZELVO_TEST_PRINTERS").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        list.append({name, first});
+        first = false;
+    }
+    return std::make_unique<os::FixedPrinterProvider>(list);
+}
+
+std::unique_ptr<ui::Script> dialogsFromEnvironment()
+{
+    if (qEnvironmentVariable("ZELVO_TEST_DIALOGS") != QLatin1String("stderr"))
+        return nullptr;
+    auto script = std::make_unique<ui::Script>();
+    script->onShown([](const ui::Script::Shown& shown) {
+        std::fprintf(stderr, "MESSAGE: %s\n", qPrintable(shown.text));
+        std::fflush(stderr);
+    });
+    return script;
+}
+
+bool CheckPrinter(App& app, TFormLoad& splash)
+{
+    const QList<os::PrinterInfo> printers = os::printerProvider().printers();
+    if (printers.isEmpty()) {
+        splash.showPrinterResult(QStringLiteral("Nincsen nyomtató telepítve!"));
+        ui::Dialogs::message(QStringLiteral("A program működéséhez szükséges egy nyomtatónak telepítve lennie!"));
+        return false;
+    }
+    app.settings.Printer = os::printerProvider().defaultPrinter();
+    splash.showPrinterResult(QStringLiteral("Rendben"));
+    return true;
+}
+
+} // namespace
+
+int runClient(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZelvoNet"));
+    QApplication::setApplicationVersion(QStringLiteral(ZELVO_VERSION));
+
+    const auto testPrinters = printersFromEnvironment();
+    std::unique_ptr<os::ScopedPrinterProvider> printerScope;
+    if (testPrinters)
+        printerScope = std::make_unique<os::ScopedPrinterProvider>(testPrinters.get());
+    const auto testDialogs = dialogsFromEnvironment();
+    std::unique_ptr<ui::ScriptScope> dialogScope;
+    if (testDialogs)
+        dialogScope = std::make_unique<ui::ScriptScope>(*testDialogs);
+
+    App app;
+    TFormLoad splash;
+    splash.show();
+    splash.repaint();
+    app.setProgress(&splash);
+
+    // Held for the life of the process; the system drops it when we end.
+    os::SingleInstanceLock instance(QStringLiteral("ZelvoNet"));
+    if (!instance.tryAcquire()) {
+        ui::Dialogs::message(QStringLiteral("Az ZelvoNet program már fut egy példányban!"));
+        return 1;
+    }
+    if (!CheckPrinter(app, splash))
+        return 1;
+
+    if (!app.createDataModule())
+        return 0;
+
+    TFormFomenu mainWindow(app);
+
+    splash.showUpdateCheck(QStringLiteral("...folyamatban!"));
+    splash.showUpdateCheck(QStringLiteral("Ellenőrzés befejezve!"));
+    splash.repaint();
+    QThread::msleep(2000);
+    splash.hide();
+    app.setProgress(nullptr);
+
+    mainWindow.show();
+    return qapp.exec();
+}
+
+} // namespace core
