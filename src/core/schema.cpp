@@ -102,6 +102,8 @@ SchemaMaintenance::Result SchemaMaintenance::CreateMissingTables()
 SchemaMaintenance::Result SchemaMaintenance::RunUpdateScripts(const QString& programVersion,
                                                               const QString& userName)
 {
+    if (!TableExists(QStringLiteral("tulajdonos")))
+        return Result::Done;
     const QVariant ownerKey = m_db.scalar(QStringLiteral(
         "select tulajdonos_kod from tulajdonos order by tulajdonos_kod limit 1"));
     if (!ownerKey.isValid())

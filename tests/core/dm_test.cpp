@@ -19,6 +19,9 @@ class DataModuleTest : public testsupport::DatabaseTest {
 protected:
     void SetUp() override
     {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(dir.isValid());
         app.settings.ExePath = dir.path() + QLatin1Char('/');
         const QString installed = QCoreApplication::applicationDirPath();
@@ -32,9 +35,18 @@ protected:
         conn().executeScript(QStringLiteral("drop schema public cascade; create schema public;"));
         writeIni(database().params().port);
     }
+    // The settings file keeps at most 30 characters of the password, so the
+    // client logs in with a role of its own rather than the server's admin.
+    static constexpr const char* Role = "zelvo_dm_teszt";
+    static constexpr const char* RolePassword = "rovid-jelszo";
     void writeIni(const QString& port)
     {
-        const db::ConnectionParams p = database().params();
+        conn().executeScript(QStringLiteral(
+            "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+            "CREATE ROLE %1 LOGIN SUPERUSER PASSWORD '%2'; END IF; END $$;").arg(QLatin1String(Role), QLatin1String(RolePassword)));
+        db::ConnectionParams p = database().params();
+        p.user = QLatin1String(Role);
+        p.password = QLatin1String(RolePassword);
         QFile f(app.settings.ExePath + QStringLiteral("zelvonet.ini"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QStringLiteral("[Network]\nHost=%1\nPort=%2\nDataBase=%3\nUser=%4\nPassword=%5\n")
@@ -56,7 +68,7 @@ protected:
 
 TEST_F(DataModuleTest, EmptyDatabaseIsBuiltFromTheInstalledScripts)
 {
-    ASSERT_TRUE(app.createDataModule());
+    ASSERT_TRUE(app.createDataModule()) << qPrintable(script.texts().join(QLatin1Char('|')));
     for (const char* t : {"zelvo_user", "zelvo_user_group", "tulajdonos", "verzio", "downserver"})
         EXPECT_TRUE(tableExists(t)) << t;
     EXPECT_TRUE(script.shown().isEmpty());
@@ -72,7 +84,7 @@ TEST_F(DataModuleTest, EmptyDatabaseIsBuiltFromTheInstalledScripts)
 
 TEST_F(DataModuleTest, PendingUpdateScriptRunsAtStartUp)
 {
-    ASSERT_TRUE(app.createDataModule());
+    ASSERT_TRUE(app.createDataModule()) << qPrintable(script.texts().join(QLatin1Char('|')));
     conn().exec(QStringLiteral("insert into tulajdonos (nev, verzio) values ('Rendelő', '0.0')"));
     QFile list(app.settings.ExePath + QStringLiteral("SQLUpdate/update.ini"));
     ASSERT_TRUE(list.open(QIODevice::Append));
@@ -94,7 +106,7 @@ TEST_F(DataModuleTest, PendingUpdateScriptRunsAtStartUp)
 
 TEST_F(DataModuleTest, NoMaintenanceWhileSomeoneIsLoggedIn)
 {
-    ASSERT_TRUE(app.createDataModule());
+    ASSERT_TRUE(app.createDataModule()) << qPrintable(script.texts().join(QLatin1Char('|')));
     conn().executeScript(QStringLiteral(
         "insert into zelvo_user_group (group_name) values ('admin');"
         "insert into zelvo_user (user_gkod, felhasznalo, jelszo, nev, group_name, superuser, login) "
@@ -124,7 +136,7 @@ TEST_F(DataModuleTest, ConnectionFailureEndsWithTheMessage)
 
 TEST_F(DataModuleTest, AuditColumnsAreStampedByState)
 {
-    ASSERT_TRUE(app.createDataModule());
+    ASSERT_TRUE(app.createDataModule()) << qPrintable(script.texts().join(QLatin1Char('|')));
     core::TDM& dm = *app.dm();
     app.settings.LoginName = QStringLiteral("b");
     conn().executeScript(QStringLiteral(
@@ -156,7 +168,7 @@ TEST_F(DataModuleTest, AuditColumnsAreStampedByState)
 
 TEST_F(DataModuleTest, ShutdownWritesSettingsAndClearsTheLoginFlag)
 {
-    ASSERT_TRUE(app.createDataModule());
+    ASSERT_TRUE(app.createDataModule()) << qPrintable(script.texts().join(QLatin1Char('|')));
     conn().executeScript(QStringLiteral(
         "insert into zelvo_user_group (group_name) values ('admin');"
         "insert into zelvo_user (user_gkod, felhasznalo, jelszo, nev, group_name, superuser, login) "

@@ -17,6 +17,9 @@ class SchemaTest : public testsupport::DatabaseTest {
 protected:
     void SetUp() override
     {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(dir.isValid());
         exePath = dir.path() + QLatin1Char('/');
         QDir(dir.path()).mkpath(QStringLiteral("SQL"));

@@ -49,6 +49,10 @@ public:
 
     PGconn* handle() const { return m_conn; }
 
+    // "name" with embedded quotes doubled, for identifiers built at run time
+    // (database names in CREATE DATABASE); values always travel as parameters.
+    static QString quoteIdentifier(const QString& name);
+
 private:
     PGconn* m_conn = nullptr;
     ConnectionParams m_params;

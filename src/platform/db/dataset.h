@@ -60,9 +60,15 @@ public:
     // Moves to the first row matching; true when found. A failed locate leaves the current row.
     bool locate(const QString& fieldName, const QVariant& value, LocateMode mode);
     // Value of a column in a given row (0-based, filtered order), without moving.
+    // While editing, the current row gives the edited values.
     QVariant valueAt(int row, int fieldIndex) const;
+    // The same as text, formatted like Field::asString() (for grids).
+    QString displayTextAt(int row, int fieldIndex) const;
 
     // --- client-side filter (rows not accepted are hidden from navigation)
+    // `row` indexes all fetched rows; while the callback runs, the fields read
+    // that row (field(i).value(), fieldByName(..).asString()), as in an
+    // OnFilterRecord handler. Setting or clearing the filter moves to the first row.
     void setFilter(std::function<bool(const DataSet&, int row)> accept);
     void clearFilter();
     bool filtered() const { return bool(m_filter); }
@@ -78,6 +84,8 @@ public:
     // Asks bound controls to write what they hold into the row (post() calls it first).
     void updateRecord();
     bool modified() const { return m_modified; }
+    // Leaves edit state before moving: posts when modified, cancels otherwise.
+    void checkBrowseMode();
 
     // Controls are told about changes through DataSource; these hooks are the
     // form's logic. A handler may throw db::Abort (or db::Error) to stop the operation.
@@ -109,6 +117,9 @@ protected:
     virtual void doPost(Row& row, const Row& oldRow, bool isNew) = 0;
     virtual void doDelete(const Row& row) = 0;
     virtual int keyFieldIndex() const { return -1; } // used by refresh to re-find the row
+    virtual void doBeforeOpen() {}             // runs before the beforeOpen handler
+    virtual void doRefresh();                  // default: doOpen() again
+    virtual bool canModify() const { return true; } // false refuses insert/edit/remove
 
     Field& defineField(const QString& name, FieldType type, int size = 0);
     void clearFields();
@@ -119,11 +130,20 @@ private:
     friend class Field;
     void setFieldValue(int index, const QVariant& v); // from Field::setValue
     QVariant fieldValue(int index) const;
+    const QVariant& fieldValueRef(int index) const; // no copy: the hot path of Field::asX()
     QVariant fieldOldValue(int index) const;
     void setState(State s);
     void rebuildView();
     void moveTo(int viewIndex);
     void run(const Handler& h);
+    void requireActive() const;
+    void requireModifiable() const;
+    void fetch(bool refreshing);                  // doOpen/doRefresh with field reuse
+    void insertViewRow(int viewPos);              // placeholder row for insert()
+    void eraseViewRow(int viewPos);
+    void moveTo(int viewIndex, bool bof, bool eof);
+    void startInsert(int viewPos);
+    int rawIndex() const;
 
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<Row> m_rows;      // all fetched rows
@@ -132,9 +152,13 @@ private:
     bool m_eof = true, m_bof = true;
     State m_state = State::Inactive;
     Row m_editRow, m_oldRow;
-    int m_insertPos = -1;
+    int m_insertPos = -1;         // current row before insert(), restored by cancel()
     bool m_modified = false;
     std::function<bool(const DataSet&, int)> m_filter;
+    const Row* m_filterRow = nullptr; // row the filter callback is looking at
+    // Field objects survive a reopen with the same column names, so labels,
+    // required flags, onChange handlers and controls' pointers stay valid.
+    std::vector<std::unique_ptr<Field>> m_fieldPool, m_retiredFields;
 };
 
 // Tells data-aware controls about their dataset; several controls share one.

@@ -63,7 +63,14 @@ public:
     // Called after the field's value was changed through setValue.
     std::function<void(Field&)> onChange;
 
+    // The value converted to this field's type and cut to size(), as setValue
+    // would store it; throws db::Error when it does not fit. Changes nothing.
+    QVariant convert(const QVariant& v) const;
+    // Text of a value of the given type the way asString() shows it.
+    static QString formatValue(FieldType type, const QVariant& v);
+
 private:
+    friend class DataSet; // reuses Field objects across reopen (index, type, size)
     DataSet* m_owner;
     int m_index;
     QString m_name;

@@ -17,6 +17,7 @@ public:
 
 protected:
     void doOpen() override;
+    void doRefresh() override;
     void doPost(Row& row, const Row& oldRow, bool isNew) override;
     void doDelete(const Row& row) override;
     int keyFieldIndex() const override { return m_keyIndex; }
@@ -25,6 +26,7 @@ private:
     struct Def { QString name; FieldType type; int size; };
     QVector<Def> m_defs;
     int m_keyIndex = -1;
+    bool m_emptying = false;
 };
 
 } // namespace db

@@ -58,13 +58,43 @@ protected:
     void doPost(Row& row, const Row& oldRow, bool isNew) override;
     void doDelete(const Row& row) override;
     int keyFieldIndex() const override;
+    void doBeforeOpen() override;       // master/detail parameters
+    bool canModify() const override { return !readOnly; }
 
 private:
+    // SQL text with :name turned into $n; names in order of first appearance.
+    struct ParsedSql {
+        QString source, text;
+        QStringList names;
+    };
+    const ParsedSql& parsed() const;
+    QVector<QVariant> paramValues(const ParsedSql& ps) const;
+    PGconn* requireConnection() const;
+    void requireUpdateTable() const;
+    // Column of updateTable behind each field ("" for joined or computed columns).
+    const QStringList& fieldColumns();
+    QVariant nextKey();
+    void applyMasterParams();
+    void masterChanged();
+
     Connection* m_connection;
     QStringList m_sql;
-    QHash<QString, QVariant> m_params;
+    QHash<QString, QVariant> m_params;   // keyed by lower-case name
     DataSource* m_master = nullptr;
     QStringList m_masterFields, m_detailParams;
+    QList<QMetaObject::Connection> m_masterConnections;
+    bool m_reopening = false;
+
+    mutable ParsedSql m_parsed;
+    struct TableInfo {
+        QString table;
+        unsigned oid = 0;
+        QHash<int, QString> columns;     // attnum -> name
+    } m_table;                           // catalog facts of updateTable, read once
+    QString m_sequenceFor, m_sequence;   // resolved sequence for table + key
+    std::vector<std::pair<unsigned, int>> m_origins; // PQftable/PQftablecol per column
+    QStringList m_fieldColumns;
+    bool m_fieldColumnsValid = false;
 };
 
 } // namespace db

@@ -1,0 +1,158 @@
+#include "field_link.h"
+#include "dialogs.h"
+#include "platform/db/query.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+struct BusyGuard {
+    bool& flag;
+    bool old;
+    explicit BusyGuard(bool& f) : flag(f), old(f) { flag = true; }
+    ~BusyGuard() { flag = old; }
+};
+
+} // namespace
+
+FieldLink::FieldLink(QWidget* control) : QObject(control), m_control(control) {}
+
+void FieldLink::setDataSource(db::DataSource* source)
+{
+    if (m_source == source)
+        return;
+    m_source = source;
+    connectSource();
+    reload();
+}
+
+void FieldLink::setDataField(const QString& name)
+{
+    m_fieldName = name;
+    reload();
+}
+
+void FieldLink::connectSource()
+{
+    for (const auto& c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    if (!m_source)
+        return;
+    auto reloadSlot = [this] { if (!m_busy) reload(); };
+    m_connections << connect(m_source, &db::DataSource::dataSetChanged, this, reloadSlot)
+                  << connect(m_source, &db::DataSource::activeChanged, this, reloadSlot)
+                  << connect(m_source, &db::DataSource::scrolled, this, reloadSlot)
+                  << connect(m_source, &db::DataSource::dataChanged, this, reloadSlot)
+                  << connect(m_source, &db::DataSource::fieldChanged, this, [this](db::Field* f) {
+                         if (!m_busy && (!f || f == field()))
+                             reload();
+                     })
+                  // Entering edit state leaves the row as it was; any other change
+                  // (post, cancel, a new row) may give the fields new values.
+                  << connect(m_source, &db::DataSource::stateChanged, this, [this](db::State s) {
+                         if (!m_busy && s != db::State::Edit)
+                             reload();
+                     })
+                  << connect(m_source, &db::DataSource::updateRecordRequested, this,
+                             &FieldLink::writeForPost);
+}
+
+db::DataSet* FieldLink::dataSet() const
+{
+    return m_source ? m_source->dataSet() : nullptr;
+}
+
+db::Field* FieldLink::field() const
+{
+    db::DataSet* ds = dataSet();
+    if (!ds || !ds->isActive() || m_fieldName.isEmpty())
+        return nullptr;
+    return ds->findField(m_fieldName);
+}
+
+void FieldLink::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (readOnlyChanged)
+        readOnlyChanged(!canModify());
+}
+
+bool FieldLink::canModify() const
+{
+    db::Field* f = field();
+    if (m_readOnly || !f || f->readOnly())
+        return false;
+    auto* query = qobject_cast<db::Query*>(f->dataSet());
+    return !(query && query->readOnly);
+}
+
+bool FieldLink::userChanged()
+{
+    if (!canModify()) {
+        reload();
+        return false;
+    }
+    db::DataSet* ds = dataSet();
+    try {
+        BusyGuard busy(m_busy);
+        if (!ds->isEditing())
+            ds->edit();
+    } catch (const db::Abort&) {
+        reload();
+        return false;
+    } catch (const db::Error& e) {
+        reload();
+        Dialogs::messageBox(e.message(), QGuiApplication::applicationDisplayName(),
+                            Dialogs::Buttons::Ok, Dialogs::Icon::Error);
+        return false;
+    }
+    m_modified = true;
+    return true;
+}
+
+bool FieldLink::write()
+{
+    try {
+        writeForPost();
+        return true;
+    } catch (const db::Abort&) {
+    } catch (const db::Error& e) {
+        Dialogs::messageBox(e.message(), QGuiApplication::applicationDisplayName(),
+                            Dialogs::Buttons::Ok, Dialogs::Icon::Error);
+    }
+    reset();
+    return false;
+}
+
+void FieldLink::writeForPost()
+{
+    if (!m_modified || !writer)
+        return;
+    db::Field* f = field();
+    if (f && f->dataSet()->isEditing()) {
+        BusyGuard busy(m_busy);
+        writer();   // on an error the change stays pending, post() stops
+    }
+    reload();       // the field may have cut or converted the value
+}
+
+void FieldLink::reset()
+{
+    m_modified = false;
+    reload();
+}
+
+void FieldLink::reload()
+{
+    m_modified = false;
+    if (reader)
+        reader();
+    if (readOnlyChanged)
+        readOnlyChanged(!canModify());
+}
+
+} // namespace ui

@@ -1,0 +1,64 @@
+#pragma once
+#include "platform/db/dataset.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+// Ties one data-aware control to a field of a DataSource's dataset (Delphi's
+// field data link). The control tells it when the user changed the value
+// (userChanged); the link puts the dataset into edit state and later calls the
+// control's writer: when the control loses focus, on Enter, or when the
+// dataset asks before post(). When the row, the data or the state changes it
+// calls the control's reader, and its readOnlyChanged with whether the control
+// may be edited now.
+class FieldLink : public QObject {
+    Q_OBJECT
+public:
+    explicit FieldLink(QWidget* control);
+
+    void setDataSource(db::DataSource* source);
+    db::DataSource* dataSource() const { return m_source; }
+    void setDataField(const QString& name);
+    QString dataField() const { return m_fieldName; }
+
+    db::DataSet* dataSet() const;
+    db::Field* field() const;        // nullptr when unbound, missing or inactive
+    // The control's own ReadOnly setting, on top of the dataset's.
+    void setReadOnly(bool readOnly);
+    bool readOnly() const { return m_readOnly; }
+    bool canModify() const;
+
+    // The user changed the control: start editing the row. False (and the
+    // control reloaded) when the dataset refuses to edit.
+    bool userChanged();
+    bool isModified() const { return m_modified; }
+    // Writes a pending change into the field. Errors go to the user as a
+    // message and the control shows the field's value again; returns false then.
+    bool write();
+    // Rereads the field into the control and drops a pending change.
+    void reset();
+
+    std::function<void()> reader;
+    std::function<void()> writer;
+    std::function<void(bool readOnly)> readOnlyChanged;
+
+private:
+    void connectSource();
+    void reload();
+    void writeForPost();   // errors propagate so that post() stops
+
+    QWidget* m_control;
+    QPointer<db::DataSource> m_source;
+    QString m_fieldName;
+    bool m_readOnly = false;
+    bool m_modified = false;
+    bool m_busy = false;   // our own edit()/write is running: its signals must not reload us
+    QList<QMetaObject::Connection> m_connections;
+};
+
+} // namespace ui

@@ -1,0 +1,63 @@
+#pragma once
+#include "dialogs.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QKeyEvent;
+
+namespace ui {
+
+// Base of every window of the program. Subclasses override the hooks:
+//   onCreate()   once, before the first show (or when the owner calls ensureCreated())
+//   onShow()     each time the form is shown
+//   onClose()    each time the form closes (close(), setModalResult, Escape handled
+//                by the form...); returning false keeps it open
+//   onKeyDown()  every key pressed anywhere on the form, before the focused
+//                control sees it; return true to swallow the key
+//   onKeyPress() the same for keys that type a character (Enter, Escape and
+//                Backspace included), after onKeyDown
+// Enter moves the focus on like Tab, except in memos, grids, push buttons and
+// widgets with the dynamic property "wantsReturn" set. Escape does nothing
+// unless the form's key hooks decide otherwise.
+class Form : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
+
+    void ensureCreated();
+    bool isCreated() const { return m_created; }
+
+    // Shows the form modally (through Dialogs::runModal) and returns the modal
+    // result: the value given to setModalResult, 0 when closed without one.
+    int showModal();
+    // Closes the form with the given result (mrOk, mrCancel, ...); 0 does nothing.
+    void setModalResult(int result);
+    int modalResult() const { return result(); }
+
+    void done(int result) override;
+
+protected:
+    virtual void onCreate() {}
+    virtual void onShow() {}
+    virtual bool onClose() { return true; }
+    virtual bool onKeyDown(QKeyEvent* event) { Q_UNUSED(event); return false; }
+    virtual bool onKeyPress(QKeyEvent* event) { Q_UNUSED(event); return false; }
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool previewKey(QWidget* target, QKeyEvent* event);
+
+    bool m_created = false;
+    bool m_creating = false;
+    // The key press being previewed: while it propagates from the focused
+    // widget to its parents it must not be previewed again.
+    const QEvent* m_previewed = nullptr;
+    QPointer<QWidget> m_previewTarget;
+};
+
+} // namespace ui
