@@ -2,6 +2,7 @@
 // Makes its own database from PGHOST/PGPORT/PGUSER/PGPASSWORD and drops it at the end.
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/os/allocator.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -197,6 +198,8 @@ BENCHMARK(BM_QueryOverLibpqRatio)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 int main(int argc, char** argv)
 {
+    // The client runs with this setting (see its main); measure what it gets.
+    os::keepFreedMemoryMapped();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     BenchDatabase database;

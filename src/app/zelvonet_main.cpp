@@ -1,6 +1,8 @@
 #include "core/startup.h"
+#include "platform/os/allocator.h"
 
 int main(int argc, char** argv)
 {
+    os::keepFreedMemoryMapped();
     return core::runClient(argc, argv);
 }

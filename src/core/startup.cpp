@@ -9,6 +9,9 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -66,6 +69,11 @@ int runClient(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelvoNet"));
     QApplication::setApplicationVersion(QStringLiteral(ZELVO_VERSION));
+    // Qt's own texts (message box buttons, file dialogs) in Hungarian.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     const auto testPrinters = printersFromEnvironment();
     std::unique_ptr<os::ScopedPrinterProvider> printerScope;

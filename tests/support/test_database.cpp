@@ -107,8 +107,24 @@ void DatabaseTest::SetUp()
     s_connection->rollback();
 }
 
-db::Connection& DatabaseTest::conn() { return *s_connection; }
+// A suite's own SetUpTestSuite may reach for the connection after the
+// database could not be made: it gets the reason, not a null dereference.
+static void requireDatabase(bool available, const QString& reason)
+{
+    if (!available)
+        throw db::Error(QStringLiteral("test database not available: %1").arg(reason));
+}
 
-const TestDatabase& DatabaseTest::database() { return *s_database; }
+db::Connection& DatabaseTest::conn()
+{
+    requireDatabase(bool(s_connection), s_setupError);
+    return *s_connection;
+}
+
+const TestDatabase& DatabaseTest::database()
+{
+    requireDatabase(bool(s_database), s_setupError);
+    return *s_database;
+}
 
 } // namespace testsupport

@@ -1,5 +1,7 @@
 // Builds the template database that every test suite clones (CTest runs it
 // once per run as the make_test_template fixture).
+#include "core/schema.h"
+#include "core/settings.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
@@ -7,11 +9,16 @@
 
 namespace {
 
-// Fills the fresh template with what the tests expect to find in a client
-// database. For now the tests create their own tables, so there is nothing to do.
+// Fills the fresh template with the client's schema, built by the client's
+// own maintenance from the scripts installed beside the programs.
 void fillTemplate(db::Connection& templateConnection)
 {
-    Q_UNUSED(templateConnection);
+    core::SchemaMaintenance maintenance(templateConnection,
+                                        QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    const auto result = maintenance.run(core::GetVersionText().mid(4).trimmed(), QString());
+    if (result.tables != core::SchemaMaintenance::Result::Done)
+        throw db::Error(QStringLiteral("schema scripts failed at %1: %2")
+                            .arg(maintenance.failedScript(), maintenance.failureText()));
 }
 
 void makeTemplate()
