@@ -33,8 +33,11 @@ QPageLayout pageLayoutFor(const QSizeF& size)
     const bool landscape = size.width() > size.height();
     const QSizeF portrait = landscape ? size.transposed() : size;
     const QPageSize paper(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
-    return QPageLayout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPageLayout layout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+    // The report's own margins are in its layout; the printer's minimum margins must not move it.
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
 }
 
 void drawText(QPainter& p, const Item& it)
