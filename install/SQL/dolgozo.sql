@@ -61,8 +61,10 @@ CREATE TABLE dolgozo (
   iskola varchar(25),
   group_name varchar(20)
 );
--- The employee list of a site, ordered by name; it also serves the site key.
-CREATE INDEX dolgozo_tkod_nev_idx ON dolgozo (dolgozo_tkod, nev);
+-- The employee list of a site, ordered by name (the key breaks ties, so that
+-- a page of the list is read straight from the index, and the list's row
+-- count from the index alone); it also serves the site key.
+CREATE INDEX dolgozo_tkod_nev_idx ON dolgozo (dolgozo_tkod, dolgozo_pkod, nev, dolgozo_kod);
 CREATE INDEX dolgozo_pkod_idx ON dolgozo (dolgozo_pkod);
 -- The quick search matches the beginning of the name or of the TAJ number,
 -- case-sensitively, whatever the database's collation; the TAJ index also

@@ -165,5 +165,8 @@ CREATE TABLE dolgozo_alap (
 -- An employee's entries, newest first; the journal and the statistics read
 -- an employer's entries of a period.
 CREATE INDEX dolgozo_alap_dkod_datum_idx ON dolgozo_alap (dolgozo_alap_dkod, datum_kelt);
+-- A journal number is given once: two workstations posting at the same
+-- moment can never store the same number.
+CREATE UNIQUE INDEX dolgozo_alap_naploszam_idx ON dolgozo_alap (naploszam);
 CREATE INDEX dolgozo_alap_pkod_datum_idx ON dolgozo_alap (dolgozo_alap_pkod, datum_kelt);
 CREATE INDEX dolgozo_alap_tkod_idx ON dolgozo_alap (dolgozo_alap_tkod);

@@ -35,5 +35,8 @@ CREATE TABLE partner (
   m_time varchar(10),
   group_name varchar(20)
 );
--- Every employer list is ordered by name and searched by name prefix.
-CREATE INDEX partner_nev_idx ON partner (nev);
+-- Every employer list is ordered by name (then key, so that pages never
+-- overlap) and searched by name prefix; a user who is not the administrator
+-- lists only the employers of his own group.
+CREATE INDEX partner_nev_idx ON partner (nev, partner_kod);
+CREATE INDEX partner_group_nev_idx ON partner (group_name, nev, partner_kod);

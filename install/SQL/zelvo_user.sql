@@ -2,7 +2,8 @@ CREATE TABLE zelvo_user (
   user_kod serial PRIMARY KEY,
   user_gkod integer NOT NULL REFERENCES zelvo_user_group (user_group_kod),
   felhasznalo varchar(20) NOT NULL,
-  jelszo varchar(255) NOT NULL,
+  -- An argon2id hash; '' (a row saved before its password) cannot log in.
+  jelszo varchar(255) NOT NULL DEFAULT '',
   nev varchar(80) NOT NULL,
   group_name varchar(20) NOT NULL,
   datum date,
@@ -18,6 +19,8 @@ CREATE TABLE zelvo_user (
   kelthely_van boolean DEFAULT false,
   naptarki boolean DEFAULT false,
   dolgozo_kilepett boolean DEFAULT false,
+  partner_kilepett boolean DEFAULT false,
+  pecsetszam_van boolean DEFAULT false,
   login boolean DEFAULT false,
   u_partner boolean DEFAULT false,
   u_dolgozo boolean DEFAULT false,
@@ -50,3 +53,16 @@ CREATE TABLE zelvo_user (
 CREATE UNIQUE INDEX zelvo_user_felhasznalo_idx ON zelvo_user (lower(felhasznalo));
 CREATE INDEX zelvo_user_gkod_idx ON zelvo_user (user_gkod);
 CREATE INDEX zelvo_user_login_idx ON zelvo_user (login) WHERE login;
+-- Every column but the password hash: the client lists and edits users
+-- through this view, so no list ever carries the hashes. It is built from the
+-- table's own columns; an update script that adds a column to zelvo_user adds
+-- it here too (CREATE OR REPLACE VIEW with the column at the end).
+DO $$
+BEGIN
+  EXECUTE 'CREATE VIEW zelvo_user_adat AS SELECT '
+    || (SELECT string_agg(quote_ident(column_name::text), ', ' ORDER BY ordinal_position)
+          FROM information_schema.columns
+         WHERE table_schema = current_schema() AND table_name = 'zelvo_user' AND column_name <> 'jelszo')
+    || ' FROM zelvo_user';
+END
+$$;

@@ -1,8 +1,9 @@
+#include "basedata/basedata.h"
 #include "core/startup.h"
 #include "platform/os/allocator.h"
 
 int main(int argc, char** argv)
 {
     os::keepFreedMemoryMapped();
-    return core::runClient(argc, argv);
+    return core::runClient(argc, argv, [](core::App& app) { basedata::registerForms(app); });
 }

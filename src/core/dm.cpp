@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/schema.h"
+#include "core/sqlpaging.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,10 @@ TDM::TDM(App& app, QObject* parent)
       ZQueryVerzio(&ZConnection),
       ZQueryServer_Down(&ZConnection),
       ZQueryServer_Version(&ZConnection),
+      GetIszamQuery(&ZConnection),
+      GetTelepulesQuery(&ZConnection),
+      ZQueryPartner(&ZConnection),
+      ZQueryTelephely(&ZConnection),
       m_app(app)
 {
     setUpDatasets();
@@ -37,9 +42,14 @@ void TDM::setUpDatasets()
         q.keyField = key;
         q.beforePost = [this](db::DataSet& ds) { ZQueryBeforePost(ds); };
     };
-    stamped(ZQueryUser, QStringLiteral("SELECT *\nFROM zelvo_user"), QStringLiteral("zelvo_user"),
+    // Users are read and written through the view without the password
+    // hashes: no list brings them into the client (the login reads the one
+    // hash it checks).
+    stamped(ZQueryUser, QStringLiteral("SELECT *\nFROM zelvo_user_adat"), QStringLiteral("zelvo_user_adat"),
             QStringLiteral("user_kod"));
-    stamped(ZQueryUser_Login, QStringLiteral("SELECT *\nFROM zelvo_user\nWHERE (login=True)"),
+    ZQueryUser.sequenceName = QStringLiteral("zelvo_user_user_kod_seq");
+    // Runs before the schema is maintained, so it reads the table itself.
+    stamped(ZQueryUser_Login, QStringLiteral("SELECT user_kod\nFROM zelvo_user\nWHERE (login=True)"),
             QStringLiteral("zelvo_user"), QStringLiteral("user_kod"));
     ZQueryUser_Group.setSql(QStringLiteral("SELECT *\nFROM zelvo_user_group\norder by group_name"));
     ZQueryUser_Group.updateTable = QStringLiteral("zelvo_user_group");
@@ -52,6 +62,15 @@ void TDM::setUpDatasets()
             QStringLiteral("downserver_kod"));
     ZQueryServer_Version.setSql(QStringLiteral("select version()"));
     ZQueryServer_Version.readOnly = true;
+    GetIszamQuery.setSql(QStringLiteral("select *\nfrom fixdata_helyseg\nwhere telepules = :paramTelepules"));
+    GetIszamQuery.readOnly = true;
+    GetTelepulesQuery.setSql(QStringLiteral("select *\nfrom fixdata_helyseg\nwhere isz = :paramisz"));
+    GetTelepulesQuery.readOnly = true;
+    stamped(ZQueryPartner, QStringLiteral("select * \nfrom partner\norder by nev"), QStringLiteral("partner"),
+            QStringLiteral("partner_kod"));
+    stamped(ZQueryTelephely,
+            QStringLiteral("select * \nfrom telephely\nwhere telephely_pkod=:parampkod\norder by telephely_kod asc"),
+            QStringLiteral("telephely"), QStringLiteral("telephely_kod"));
 }
 
 bool TDM::DataModuleCreate()
@@ -156,11 +175,93 @@ void TDM::SetAuditFields(db::DataSet& ds)
         set("c_time", time);
         // A new user's group is the one chosen for it, not the creator's.
         const auto* q = qobject_cast<const db::Query*>(&ds);
-        const bool usersTable = q && q->updateTable.compare(QLatin1String("zelvo_user"), Qt::CaseInsensitive) == 0;
+        const bool usersTable = q && (q->updateTable.compare(QLatin1String("zelvo_user"), Qt::CaseInsensitive) == 0
+                                      || q->updateTable.compare(QLatin1String("zelvo_user_adat"), Qt::CaseInsensitive) == 0);
         if (!usersTable && ds.findField(QStringLiteral("group_name")) && ZQueryUser.isActive()
             && !ZQueryUser.isEmpty())
             set("group_name", ZQueryUser.fieldByName(QStringLiteral("group_name")).value());
     }
+}
+
+void TDM::SetSQLLimit(db::Query& query, int pageIndex, bool limitOff, const QString& orderKey)
+{
+    sqlpaging::EnsureKeyOrder(query.sql(), orderKey.isEmpty() ? query.keyField : orderKey);
+    const int limit = sqlpaging::EffectiveLimit(m_app.settings.LimitNum);
+    sqlpaging::SetLimitLine(query.sql(), sqlpaging::LimitLine(limit, pageIndex, limitOff));
+}
+
+int TDM::GetSQLRowCount(const db::Query& query)
+{
+    db::Query count(query.connection() ? query.connection() : &ZConnection);
+    count.setObjectName(QStringLiteral("GetSQLRowCountSQL"));
+    count.readOnly = true;
+    count.sql() = sqlpaging::RowCountSql(query.sql());
+    // Parameters that only the emptied lines used are not sent.
+    for (const QString& name : count.paramNames())
+        count.setParam(name, query.param(name));
+    count.open();
+    const int rows = count.isEmpty() ? 0 : int(count.field(0).asInteger());
+    count.close();
+    return rows;
+}
+
+namespace {
+
+QString lookUp(db::Query& query, const QString& value, const char* resultField)
+{
+    query.close();
+    query.setParam(query.paramNames().value(0), value);
+    query.open();
+    const QString result = query.isEmpty() ? QString() : query.fieldByName(QLatin1String(resultField)).asString();
+    query.close();
+    return result;
+}
+
+// Writes a field without running its change handler.
+void setDetached(db::Field& field, const QString& value)
+{
+    auto handler = std::move(field.onChange);
+    field.onChange = nullptr;
+    try {
+        field.setValue(value);
+    } catch (...) {
+        field.onChange = std::move(handler);
+        throw;
+    }
+    field.onChange = std::move(handler);
+}
+
+} // namespace
+
+QString TDM::GetIszam(const QString& telepules)
+{
+    return lookUp(GetIszamQuery, telepules, "isz");
+}
+
+QString TDM::GetTelepules(const QString& isz)
+{
+    return lookUp(GetTelepulesQuery, isz, "telepules");
+}
+
+void TDM::LinkPostalCodeAndTown(db::DataSet& ds, const QString& codeField, const QString& townField)
+{
+    db::Field* code = ds.findField(codeField);
+    db::Field* town = ds.findField(townField);
+    if (!code || !town)
+        return;
+    auto follow = [this, &ds](const QString& otherName, bool fromCode) {
+        return [this, &ds, otherName, fromCode](db::Field& changed) {
+            const QString typed = changed.asString();
+            if (typed.isEmpty())
+                return;   // the catalogue has no row for an empty value
+            const QString found = fromCode ? GetTelepules(typed) : GetIszam(typed);
+            db::Field* other = ds.findField(otherName);
+            if (!found.isEmpty() && other)
+                setDetached(*other, found);
+        };
+    };
+    code->onChange = follow(townField, true);
+    town->onChange = follow(codeField, false);
 }
 
 QString TDM::cacheFolder()

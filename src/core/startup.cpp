@@ -1,9 +1,11 @@
 #include "core/startup.h"
 
 #include "core/app.h"
+#include "core/coreforms.h"
 #include "core/dm.h"
 #include "core/fomenu.h"
 #include "core/formload.h"
+#include "core/formregistry.h"
 #include "platform/os/printers.h"
 #include "platform/os/single_instance_lock.h"
 #include "platform/ui/dialogs.h"
@@ -64,7 +66,7 @@ bool CheckPrinter(App& app, TFormLoad& splash)
 
 } // namespace
 
-int runClient(int argc, char** argv)
+int runClient(int argc, char** argv, const std::function<void(App&)>& registerForms)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelvoNet"));
@@ -103,6 +105,10 @@ int runClient(int argc, char** argv)
         return 0;
 
     TFormFomenu mainWindow(app);
+    registerCoreForms(app);
+    if (registerForms)
+        registerForms(app);
+    app.forms().createAll();
 
     splash.showUpdateCheck(QStringLiteral("...folyamatban!"));
     splash.showUpdateCheck(QStringLiteral("Ellenőrzés befejezve!"));
@@ -111,8 +117,13 @@ int runClient(int argc, char** argv)
     splash.hide();
     app.setProgress(nullptr);
 
-    mainWindow.show();
-    return qapp.exec();
+    // The first showing is the login; it may end the program before the
+    // message loop runs.
+    mainWindow.showMaximized();
+    if (app.terminateRequested())
+        return app.exitCode();
+    const int exitCode = qapp.exec();
+    return app.terminateRequested() ? app.exitCode() : exitCode;
 }
 
 } // namespace core

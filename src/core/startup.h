@@ -1,9 +1,14 @@
 #pragma once
+#include <functional>
 
 namespace core {
 
+class App;
+
 // The client's program block: splash, single-instance and printer checks,
 // data module, forms, then the message loop. Returns the exit code.
-int runClient(int argc, char** argv);
+// registerForms adds the forms of the later subsystems to app.forms()
+// (the program's main() knows them; the core does not).
+int runClient(int argc, char** argv, const std::function<void(App&)>& registerForms = {});
 
 } // namespace core

@@ -3,6 +3,7 @@
 #include "field.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -182,7 +183,8 @@ signals:
     void updateRecordRequested();
 
 private:
-    DataSet* m_dataSet = nullptr;
+    // Guarded: a source may outlive the dataset it was given.
+    QPointer<DataSet> m_dataSet;
     bool m_enabled = true;
     QList<QMetaObject::Connection> m_connections;
 };

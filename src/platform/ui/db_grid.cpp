@@ -92,7 +92,7 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int r
         return QAbstractTableModel::headerData(section, orientation, role);
     const Column& c = m_columns[section];
     if (role == Qt::DisplayRole) {
-        if (!c.title.isEmpty() || c.fieldIndex < 0)
+        if (!c.title.isEmpty() || c.fieldIndex < 0 || !m_dataSet || c.fieldIndex >= m_dataSet->fieldCount())
             return c.title.isEmpty() ? c.fieldName : c.title;
         return m_dataSet->field(c.fieldIndex).displayLabel();
     }
@@ -223,10 +223,12 @@ void DbGrid::applyWidths()
 {
     const int charWidth = fontMetrics().averageCharWidth();
     const auto& cols = m_model->columns();
+    db::DataSet* ds = dataSet();
     for (int i = 0; i < cols.size(); ++i) {
         int width = cols[i].width;
         if (width <= 0)
-            width = (cols[i].fieldIndex >= 0 ? dataSet()->field(cols[i].fieldIndex).displayWidth() : 10) * charWidth;
+            width = (ds && cols[i].fieldIndex >= 0 && cols[i].fieldIndex < ds->fieldCount()
+                         ? ds->field(cols[i].fieldIndex).displayWidth() : 10) * charWidth;
         setColumnWidth(i, width);
     }
 }

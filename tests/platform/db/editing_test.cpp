@@ -10,7 +10,9 @@ protected:
     static void SetUpTestSuite()
     {
         DatabaseTest::SetUpTestSuite();
+        // The dataset layer is tested on tables of its own, not the client's schema.
         conn().executeScript(QStringLiteral(
+            "drop schema public cascade; create schema public;\n"
             "create table ceg (ceg_kod serial primary key, nev varchar(40) not null);\n"
             "create table dolgozo (dolgozo_kod serial primary key, nev varchar(40) not null,\n"
             "  ceg_kod int references ceg, megjegyzes text, szint int default 3,\n"

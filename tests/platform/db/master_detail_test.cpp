@@ -10,7 +10,9 @@ protected:
     static void SetUpTestSuite()
     {
         DatabaseTest::SetUpTestSuite();
+        // The dataset layer is tested on tables of its own, not the client's schema.
         conn().executeScript(QStringLiteral(
+            "drop schema public cascade; create schema public;\n"
             "create table ceg (ceg_kod serial primary key, nev text);\n"
             "create table telephely (telephely_kod serial primary key, ceg int references ceg, cim text);\n"
             "insert into ceg (nev) values ('Első'), ('Második'), ('Üres');\n"

@@ -1,0 +1,238 @@
+// The employee register at size: paging through a site of 200,000 of
+// 1,000,000 employees with the employee form itself (count, page and the two
+// detail queries of the row shown), moving one row, and the journal-number
+// post from 8 workstations at once.
+// Makes its own database from PGHOST/PGPORT/PGUSER/PGPASSWORD and drops it at the end.
+#include "basedata/dolgozo_alapstatusz.h"
+#include "basedata/dolgozok.h"
+#include "core/app.h"
+#include "core/dm.h"
+#include "core/schema.h"
+#include "platform/ui/dialogs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int Employees = 1000000;
+constexpr int AtTheSite = 200000;
+constexpr int PageRows = 50;
+constexpr int Workstations = 8;
+constexpr int PostsPerWorkstation = 25;
+
+db::ConnectionParams paramsFor(const QString& database)
+{
+    auto env = [](const char* name, const char* fallback) {
+        const QString v = qEnvironmentVariable(name);
+        return v.isEmpty() ? QString::fromUtf8(fallback) : v;
+    };
+    db::ConnectionParams p;
+    p.host = env("PGHOST", "localhost");
+    p.port = env("PGPORT", "5432");
+    p.user = env("PGUSER", "postgres");
+    p.password = qEnvironmentVariable("PGPASSWORD");
+    p.database = database;
+    return p;
+}
+
+// The client's schema, five employers with one site each, the employees
+// (the first site holds a fifth of them), one job and one base status for
+// each employee of that site, the user and the owner row.
+void generate(db::Connection& c)
+{
+    core::SchemaMaintenance schema(c, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    if (schema.CreateMissingTables() != core::SchemaMaintenance::Result::Done)
+        throw db::Error(QStringLiteral("schema: ") + schema.failureText());
+    c.executeScript(QStringLiteral(
+        "insert into partner (nev) select 'Munkáltató ' || g from generate_series(1, 5) g;\n"
+        "insert into telephely (telephely_pkod, nev) select g, 'Telephely ' || g from generate_series(1, 5) g;\n"
+        "insert into dolgozo (dolgozo_pkod, dolgozo_tkod, nev, anyn, datum_szuletes, taj, statusz, feosztaly, okmany)\n"
+        "select s, s, 'Dolgozó ' || ((g::bigint * 7919) % 60000), 'Anyja ' || (g % 5000),\n"
+        "       date '1960-01-01' + (g % 15000), null,\n"
+        "       case when g % 17 = 0 then 'Kilépett' else 'Munkában' end, 'A', 'TAJ szám (xxx-xxx-xxx)'\n"
+        "from (select g, case when g <= %1 then 1 else 2 + g % 4 end as s from generate_series(1, %2) g) x;\n"
+        "insert into dolgozo_feor (dolgozo_feor_dkod, feor, beosztas)\n"
+        "select dolgozo_kod, '8211', 'Fémtermék-összeszerelő' from dolgozo where dolgozo_tkod = 1;\n"
+        "insert into dolgozo_alap (dolgozo_alap_pkod, dolgozo_alap_tkod, dolgozo_alap_dkod, datum_kelt, vizsgalatfajta,\n"
+        "                          naploszam)\n"
+        "select 1, 1, dolgozo_kod, date '2023-01-01' + (dolgozo_kod % 300), 'Időszakos munkaköri',\n"
+        "       'r' || dolgozo_kod from dolgozo where dolgozo_tkod = 1;\n"
+        "insert into zelvo_user_group (group_name) values ('rendelo');\n"
+        "insert into zelvo_user (user_gkod, felhasznalo, jelszo, nev, group_name, partner_kod, telephely_kod)\n"
+        "  select user_group_kod, 'bench', '', 'Bench', 'rendelo', 1, 1 from zelvo_user_group;\n"
+        "insert into tulajdonos (nev) values ('Üzemorvosi Kft.');\n")
+                        .arg(AtTheSite)
+                        .arg(Employees));
+    c.executeScript(QStringLiteral("vacuum analyze"));
+}
+
+struct BenchDatabase {
+    QString name = QStringLiteral("zbe_%1").arg(qint64(::getpid()));
+
+    void create()
+    {
+        db::Connection admin;
+        admin.open(paramsFor(QStringLiteral("postgres")));
+        const QString quoted = db::Connection::quoteIdentifier(name);
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted));
+        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quoted));
+        db::Connection c;
+        c.open(paramsFor(name));
+        generate(c);
+    }
+    void drop()
+    {
+        try {
+            db::Connection admin;
+            admin.open(paramsFor(QStringLiteral("postgres")));
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::Connection::quoteIdentifier(name)));
+        } catch (const db::Error& e) {
+            std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(name), qPrintable(e.message()));
+        }
+    }
+};
+
+BenchDatabase* g_database = nullptr;
+
+// The employee form shown on the user's site.
+struct Client {
+    core::App app;
+    std::unique_ptr<basedata::TFormDolgozok> form;
+
+    Client()
+    {
+        app.settings.LoginName = QStringLiteral("bench");
+        app.settings.LimitNum = PageRows;
+        auto dm = std::make_unique<core::TDM>(app);
+        dm->attach(paramsFor(g_database->name));
+        app.setDataModule(std::move(dm));
+        form = std::make_unique<basedata::TFormDolgozok>(app);
+        form->show();
+    }
+    ~Client() { form.reset(); }
+};
+
+// One page: the count, the page and the two detail queries of its first row.
+void showPage(benchmark::State& state, int page)
+{
+    Client client;
+    core::RecordList& list = client.form->List;
+    if (list.RowCount() != AtTheSite)
+        state.SkipWithError("wrong row count");
+    for (auto _ : state) {
+        list.SetPage(page > 0 ? page : list.PageCount());
+        list.RefreshList(false);
+    }
+    if (client.form->ZQueryDolgozo().recordCount() != PageRows || client.form->ZQueryDolgozo_Feor().recordCount() != 1)
+        state.SkipWithError("not a full page with its jobs");
+}
+
+void BM_EmployeeListFirstPage(benchmark::State& state) { showPage(state, 1); }
+void BM_EmployeeListMiddlePage(benchmark::State& state) { showPage(state, AtTheSite / PageRows / 2); }
+void BM_EmployeeListLastPage(benchmark::State& state) { showPage(state, 0); }
+
+// Moving to the next employee of the page: the newest base status and the jobs.
+void BM_EmployeeRowChange(benchmark::State& state)
+{
+    Client client;
+    db::Query& employees = client.form->ZQueryDolgozo();
+    for (auto _ : state) {
+        employees.next();
+        if (employees.eof())
+            employees.first();
+    }
+    if (client.form->ZQueryUtolso.recordCount() != 1)
+        state.SkipWithError("no base status shown");
+}
+
+// Each iteration: every workstation posts its base statuses, each in its own
+// transaction that takes the journal number under the owner row's lock.
+void BM_JournalPostConcurrent(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<db::Connection>> connections;
+    for (int w = 0; w < Workstations; ++w) {
+        connections.push_back(std::make_unique<db::Connection>());
+        connections.back()->open(paramsFor(g_database->name));
+    }
+    const qint64 employee =
+        connections.front()->scalar(QStringLiteral("select min(dolgozo_kod) from dolgozo where dolgozo_tkod = 1")).toLongLong();
+    std::atomic<int> failures{0};
+    QDate day(2030, 1, 1);
+    long posts = 0;
+    for (auto _ : state) {
+        day = day.addDays(1);   // a fresh day: its numbers start at 1
+        std::vector<std::thread> threads;
+        for (int w = 0; w < Workstations; ++w)
+            threads.emplace_back([&, w] {
+                db::Connection& c = *connections[size_t(w)];
+                try {
+                    for (int i = 0; i < PostsPerWorkstation; ++i) {
+                        c.startTransaction();
+                        const int counter = basedata::TakeJournalCounter(c, day, QStringLiteral("bench"));
+                        c.exec(QStringLiteral("insert into dolgozo_alap (dolgozo_alap_pkod, dolgozo_alap_tkod, "
+                                              "dolgozo_alap_dkod, datum_kelt, vizsgalatfajta, naploszam) "
+                                              "values (1, 1, $1, $2, 'Egyéb', $3)"),
+                               {employee, day, basedata::FormatJournalNumber(day, counter)});
+                        c.commit();
+                    }
+                } catch (const db::Error&) {
+                    c.rollback();
+                    ++failures;
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        posts += Workstations * PostsPerWorkstation;
+    }
+    db::Connection& c = *connections.front();
+    const long stored = c.scalar(QStringLiteral("select count(*) from dolgozo_alap where naploszam like '203%'")).toLongLong();
+    const long distinct =
+        c.scalar(QStringLiteral("select count(distinct naploszam) from dolgozo_alap where naploszam like '203%'")).toLongLong();
+    state.counters["posts_per_s"] = benchmark::Counter(double(posts), benchmark::Counter::kIsRate);
+    state.counters["duplicates"] = double(stored - distinct);
+    state.counters["failed_posts"] = failures.load();
+    if (failures.load() != 0 || stored != posts || stored != distinct)
+        state.SkipWithError("a post failed or a journal number was given twice");
+    c.exec(QStringLiteral("delete from dolgozo_alap where naploszam like '203%'"));
+}
+
+BENCHMARK(BM_EmployeeListFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EmployeeListMiddlePage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EmployeeListLastPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EmployeeRowChange)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_JournalPostConcurrent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    ui::Script script;   // nothing may wait for a click
+    ui::ScriptScope scope(script);
+    benchmark::Initialize(&argc, argv);
+    BenchDatabase database;
+    g_database = &database;
+    try {
+        std::fprintf(stderr, "generating %d employees...\n", Employees);
+        database.create();
+    } catch (const db::Error& e) {
+        std::fprintf(stderr, "bench_employees: %s\n", qPrintable(e.message()));
+        database.drop();
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    database.drop();
+    return 0;
+}

@@ -1,0 +1,170 @@
+// The employer form on 10,000 employers (two sites and a contact each) with
+// 500,000 employees: opening the form (count, first page, the first
+// employer's sites and contacts), moving one employer down the grid (only
+// the sites and contacts follow), and the same move with the headcount panel
+// in front (one grouped count more).
+// Makes its own database from PGHOST/PGPORT/PGUSER/PGPASSWORD and drops it at the end.
+#include "basedata/partner.h"
+#include "core/app.h"
+#include "core/dm.h"
+#include "core/schema.h"
+#include "platform/ui/dialogs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Employers = 10000;
+constexpr int Employees = 500000;
+
+db::ConnectionParams paramsFor(const QString& database)
+{
+    auto env = [](const char* name, const char* fallback) {
+        const QString v = qEnvironmentVariable(name);
+        return v.isEmpty() ? QString::fromUtf8(fallback) : v;
+    };
+    db::ConnectionParams p;
+    p.host = env("PGHOST", "localhost");
+    p.port = env("PGPORT", "5432");
+    p.user = env("PGUSER", "postgres");
+    p.password = qEnvironmentVariable("PGPASSWORD");
+    p.database = database;
+    return p;
+}
+
+void generateRows(db::Connection& c)
+{
+    core::SchemaMaintenance schema(c, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    if (schema.CreateMissingTables() != core::SchemaMaintenance::Result::Done)
+        throw db::Error(QStringLiteral("schema: ") + schema.failureText());
+    c.executeScript(QStringLiteral(
+        "insert into zelvo_user_group (group_name) values ('admin');\n"
+        "insert into zelvo_user (user_gkod, felhasznalo, jelszo, nev, group_name, superuser)\n"
+        "  select user_group_kod, 'admin', '', 'Admin', 'admin', true from zelvo_user_group;\n"
+        "insert into partner (nev, isz, telepules, cim, szerzodeses, group_name)\n"
+        "  select 'Partner ' || lpad(((g * 7919) % %1)::text, 5, '0'), '6720', 'Szeged', 'Fő utca ' || g,\n"
+        "         g % 3 = 0, 'admin' from generate_series(1, %1) g;\n"
+        "insert into telephely (telephely_pkod, nev) select partner_kod, nev from partner;\n"
+        "insert into telephely (telephely_pkod, nev) select partner_kod, 'Telep ' || partner_kod from partner;\n"
+        "insert into partner_kapcsolat (partner_kapcsolat_pkod, nev) select partner_kod, 'Kapcsolat' from partner;\n"
+        "insert into dolgozo (dolgozo_pkod, dolgozo_tkod, nev, statusz, feosztaly)\n"
+        "  select t.telephely_pkod, t.telephely_kod, 'Dolgozó ' || g,\n"
+        "         case when g % 10 = 0 then 'Kilépett' else 'Aktív' end, chr(65 + g % 4)\n"
+        "  from generate_series(1, %2) g\n"
+        "  join telephely t on t.telephely_kod = 1 + g % (2 * %1);\n")
+                        .arg(Employers)
+                        .arg(Employees));
+    c.executeScript(QStringLiteral("vacuum analyze"));
+}
+
+struct BenchDatabase {
+    QString name = QStringLiteral("zbe_%1").arg(qint64(::getpid()));
+
+    void create()
+    {
+        db::Connection admin;
+        admin.open(paramsFor(QStringLiteral("postgres")));
+        const QString quoted = db::Connection::quoteIdentifier(name);
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted));
+        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quoted));
+        db::Connection c;
+        c.open(paramsFor(name));
+        generateRows(c);
+    }
+    void drop()
+    {
+        try {
+            db::Connection admin;
+            admin.open(paramsFor(QStringLiteral("postgres")));
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::Connection::quoteIdentifier(name)));
+        } catch (const db::Error& e) {
+            std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(name), qPrintable(e.message()));
+        }
+    }
+};
+
+BenchDatabase* g_database = nullptr;
+
+struct Client {
+    core::App app;
+    std::unique_ptr<basedata::TFormPartner> form;
+
+    Client()
+    {
+        app.settings.LoginName = QStringLiteral("admin");
+        app.settings.LimitNum = 50;
+        auto dm = std::make_unique<core::TDM>(app);
+        dm->attach(paramsFor(g_database->name));
+        app.setDataModule(std::move(dm));
+        form = std::make_unique<basedata::TFormPartner>(app);
+        form->show();
+    }
+};
+
+void BM_EmployerFormOpen(benchmark::State& state)
+{
+    Client client;
+    for (auto _ : state) {
+        client.form->close();
+        client.form->show();
+        benchmark::DoNotOptimize(client.form->ZQueryTelephely.recordCount());
+    }
+    if (client.form->RowCount() != Employers || client.form->ZQueryTelephely.recordCount() != 2)
+        state.SkipWithError("wrong rows");
+}
+
+void scroll(benchmark::State& state, bool headcounts)
+{
+    Client client;
+    if (headcounts)
+        client.form->SpeedButtonLetszamClick();
+    db::Query& employers = client.form->ZQueryPartner;
+    for (auto _ : state) {
+        if (employers.recNo() == employers.recordCount())
+            employers.first();
+        else
+            employers.next();
+        benchmark::DoNotOptimize(client.form->ZQueryKapcsolat.recordCount());
+    }
+    if (client.form->ZQueryTelephely.recordCount() != 2 || (headcounts && client.form->PartnerHeadcount.present == 0))
+        state.SkipWithError("the sites did not follow");
+}
+
+void BM_EmployerGridScroll(benchmark::State& state) { scroll(state, false); }
+void BM_EmployerGridScrollWithHeadcounts(benchmark::State& state) { scroll(state, true); }
+
+BENCHMARK(BM_EmployerFormOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EmployerGridScroll)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EmployerGridScrollWithHeadcounts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    ui::Script script;   // nothing may wait for a click
+    ui::ScriptScope scope(script);
+    benchmark::Initialize(&argc, argv);
+    BenchDatabase database;
+    g_database = &database;
+    try {
+        std::fprintf(stderr, "generating %d employers and %d employees...\n", Employers, Employees);
+        database.create();
+    } catch (const db::Error& e) {
+        std::fprintf(stderr, "bench_employers: %s\n", qPrintable(e.message()));
+        database.drop();
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    database.drop();
+    return 0;
+}

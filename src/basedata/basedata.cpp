@@ -1,0 +1,14 @@
+#include "basedata/basedata.h"
+
+namespace basedata {
+
+void registerEmployerForms(core::App& app);
+void registerEmployeeForms(core::App& app);
+
+void registerForms(core::App& app)
+{
+    registerEmployerForms(app);
+    registerEmployeeForms(app);
+}
+
+} // namespace basedata

@@ -1,0 +1,18 @@
+#include "core/coreforms.h"
+
+#include "core/app.h"
+#include "core/formregistry.h"
+#include "core/tulajdonos.h"
+#include "core/users.h"
+
+namespace core {
+
+void registerCoreForms(App& app)
+{
+    FormRegistry& forms = app.forms();
+    forms.addForm(QStringLiteral("TFormUser_Group"), [&app] { return std::make_unique<TFormUser_Group>(app); });
+    forms.addForm(QStringLiteral("TFormUser"), [&app] { return std::make_unique<TFormUser>(app); });
+    forms.addForm(QStringLiteral("TFormTulajdonos"), [&app] { return std::make_unique<TFormTulajdonos>(app); });
+}
+
+} // namespace core

@@ -1,0 +1,615 @@
+#include "core/app.h"
+#include "core/dm.h"
+#include "core/sablon.h"
+#include "core/texthelpers.h"
+#include "platform/db/memtable.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/dialogs.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// A record form as the later forms are written: its table, SQL, key, edits,
+// search column, delete word and report; everything else is the template's.
+class TFormMinta : public core::TFormSablon02 {
+public:
+    explicit TFormMinta(core::App& app) : TFormSablon02(app)
+    {
+        ZQueryMinta.setObjectName(QStringLiteral("ZQueryMinta"));
+        ZQueryMinta.setSql(QStringLiteral("select *\nfrom minta\nwhere (minta_pkod=:pkod) and (minta_tkod=:tkod)\n"
+                                          "order by nev"));
+        ZQueryMinta.updateTable = QStringLiteral("minta");
+        ZQueryMinta.keyField = QStringLiteral("minta_kod");
+
+        auto* edits = new QFormLayout(PanelAlap);
+        DBEditNev = new ui::DbEdit(PanelAlap);
+        DBEditMegjegyzes = new ui::DbEdit(PanelAlap);
+        DBDateEdit1 = new ui::DbDateEdit(PanelAlap);
+        DBEditNev->setDataSource(&DataSourceMinta);
+        DBEditNev->setDataField(QStringLiteral("nev"));
+        DBEditMegjegyzes->setDataSource(&DataSourceMinta);
+        DBEditMegjegyzes->setDataField(QStringLiteral("megjegyzes"));
+        DBDateEdit1->setDataSource(&DataSourceMinta);
+        DBDateEdit1->setDataField(QStringLiteral("datum_kelt"));
+        core::AttachDateEditHelpers(DBDateEdit1);
+        edits->addRow(QStringLiteral("Név:"), DBEditNev);
+        edits->addRow(QStringLiteral("Megjegyzés:"), DBEditMegjegyzes);
+        edits->addRow(QStringLiteral("Kelt:"), DBDateEdit1);
+
+        SetUpList({.query = &ZQueryMinta, .source = &DataSourceMinta, .searchField = QStringLiteral("nev"),
+                   .deleteWord = QStringLiteral("Dolgozóhoz"), .fields = {{QStringLiteral("nev"), QStringLiteral("Név"), true}}},
+                  DBEditNev);
+    }
+
+    db::Query ZQueryMinta{&dm().ZConnection};
+    db::DataSource DataSourceMinta{&ZQueryMinta};
+    ui::DbEdit* DBEditNev = nullptr;
+    ui::DbEdit* DBEditMegjegyzes = nullptr;
+    ui::DbDateEdit* DBDateEdit1 = nullptr;
+    int previews = 0;
+    int failingPreviews = 0;
+
+protected:
+    void PreviewReport() override
+    {
+        ++previews;
+        if (failingPreviews-- > 0)
+            throw std::runtime_error("nincs nyomtató");
+    }
+};
+
+class RecordForm : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        conn().executeScript(QStringLiteral(
+            "drop table if exists minta_hivatkozo, minta;"
+            "create table minta (minta_kod serial primary key, minta_pkod integer, minta_tkod integer,"
+            "  minta_dkod integer, nev varchar(40), datum_kelt date, aktiv boolean,"
+            "  megjegyzes varchar(20) check (megjegyzes is distinct from 'tilos'),"
+            "  c_userid varchar(20), c_date date, c_time varchar(10), m_userid varchar(20), m_date date,"
+            "  m_time varchar(10), group_name varchar(20));"
+            "create index minta_nev_idx on minta (nev, minta_kod);"
+            "create table minta_hivatkozo (minta_hivatkozo_kod serial primary key,"
+            "  minta_hivatkozo_mkod integer references minta (minta_kod));"
+            "delete from zelvo_user; delete from zelvo_user_group;"
+            "insert into zelvo_user_group (group_name) values ('rendelo');"
+            "insert into zelvo_user (user_gkod, felhasznalo, jelszo, nev, group_name, partner_kod, telephely_kod)"
+            "  select user_group_kod, 'Teszt', 'x', 'Teszt Elek', 'rendelo', 7, 8 from zelvo_user_group;"));
+        app.settings.LoginName = QStringLiteral("teszt");
+        app.settings.LimitNum = 50;
+        app.settings.LimitOff = false;
+        app.settings.ColorForm = 0x0077D0FB;
+        app.settings.ColorPanel = 0x008FD9FC;
+        app.settings.ColorGrid = 0x00E0F3F3;
+        app.settings.ColorGridTitle = 0x00B5E4F2;
+        app.settings.ColorDBNav = 0x0005A2F5;
+        auto dm = std::make_unique<core::TDM>(app);
+        dm->attach(database().params());
+        app.setDataModule(std::move(dm));
+
+        employees.addField(QStringLiteral("dolgozo_kod"), db::FieldType::Integer);
+        employees.open();
+        employees.append();
+        employees.fieldByName(QStringLiteral("dolgozo_kod")).setValue(99);
+        employees.post();
+        app.EmployeeList = &employees;
+    }
+
+    // Rows of the user's employer and site: names cycling through `names`.
+    void addRows(int count, const QStringList& names = {QStringLiteral("Kiss"), QStringLiteral("Nagy"),
+                                                       QStringLiteral("Szabó")})
+    {
+        conn().exec(QStringLiteral("insert into minta (minta_pkod, minta_tkod, nev, datum_kelt) "
+                                   "select 7, 8, ($2::text[])[g % array_length($2::text[], 1) + 1], date '2024-01-01' "
+                                   "from generate_series(1, $1) g"),
+                    {count, QStringLiteral("{\"%1\"}").arg(names.join(QStringLiteral("\",\"")))});
+        // Another site's rows never show.
+        conn().exec(QStringLiteral("insert into minta (minta_pkod, minta_tkod, nev) values (7, 9, 'Idegen')"));
+    }
+    std::unique_ptr<TFormMinta> showForm()
+    {
+        auto form = std::make_unique<TFormMinta>(app);
+        form->ensureCreated();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return form;
+    }
+    int rowsInTable() { return conn().scalar(QStringLiteral("select count(*) from minta where minta_tkod = 8")).toInt(); }
+    QVariant column(qlonglong key, const char* name)
+    {
+        return conn().scalar(QStringLiteral("select %1 from minta where minta_kod = $1").arg(QLatin1String(name)), {key});
+    }
+    static qlonglong currentKey(const TFormMinta& f)
+    {
+        return f.ZQueryMinta.fieldByName(QStringLiteral("minta_kod")).asInteger();
+    }
+    QStringList messages() const { return script.texts(); }
+
+    core::App app;
+    db::MemTable employees;
+    ui::Script script;
+    ui::ScriptScope scriptScope{script};
+};
+
+// Types text as keystrokes (QTest::keyClicks takes ASCII only).
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t up = c.toUpper().unicode();
+        const auto key = up < 0x100 && c.isPrint() ? Qt::Key(up) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
+    }
+}
+
+// One notch of the mouse wheel over the grid (toward the user for a negative delta).
+void turnWheel(ui::DbGrid* grid, int delta)
+{
+    const QPointF at(10, 10);
+    QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+}
+
+const QString GuardText = QStringLiteral("Az adatok még szerkesztés alatt vannak. Először rögzítsük!");
+
+struct PageButtons {
+    bool first, prior, next, last;
+};
+
+void expectPageButtons(const TFormMinta& f, PageButtons b, const char* where)
+{
+    EXPECT_EQ(f.SpeedButton_Of_First->isEnabled(), b.first) << where;
+    EXPECT_EQ(f.SpeedButton_Of_Prior->isEnabled(), b.prior) << where;
+    EXPECT_EQ(f.SpeedButton_Of_Next->isEnabled(), b.next) << where;
+    EXPECT_EQ(f.SpeedButton_Of_Last->isEnabled(), b.last) << where;
+}
+
+TEST_F(RecordForm, ListPagesThroughEveryRowOnce)
+{
+    addRows(120);
+    const struct {
+        int limitNum;
+        const char* pages;
+        int lastPageRows;
+    } cases[] = {{50, "/ 3", 20}, {0, "/ 3", 20}, {-5, "/ 3", 20}, {25, "/ 5", 20}, {120, "/ 1", 120}, {7, "/ 18", 1}};
+    for (const auto& c : cases) {
+        app.settings.LimitNum = c.limitNum;
+        auto f = showForm();
+        const int limit = c.limitNum > 0 ? c.limitNum : 50;
+        EXPECT_EQ(f->Label_maxlines->text(), QStringLiteral("120")) << c.limitNum;
+        EXPECT_EQ(f->Label_Of_Max->text(), QLatin1String(c.pages)) << c.limitNum;
+        EXPECT_EQ(f->Label_limit->text(), QString::number(limit)) << c.limitNum;
+        EXPECT_EQ(f->Label_Of_No->text(), QStringLiteral("1"));
+        EXPECT_EQ(f->RowCount(), 120);
+        const bool onePage = f->PageCount() == 1;
+        expectPageButtons(*f, {false, false, !onePage, !onePage}, "first page");
+        EXPECT_TRUE(f->DBGrid->hasFocus());
+
+        QSet<qlonglong> seen;
+        auto collect = [&] {
+            for (f->ZQueryMinta.first(); !f->ZQueryMinta.eof(); f->ZQueryMinta.next())
+                seen.insert(currentKey(*f));
+        };
+        collect();
+        for (int page = 2; page <= f->PageCount(); ++page) {
+            f->SpeedButton_Of_Next->click();
+            EXPECT_EQ(f->Label_Of_No->text(), QString::number(page));
+            collect();
+        }
+        EXPECT_EQ(seen.size(), 120) << "a row shown twice or skipped, limit " << c.limitNum;
+        EXPECT_EQ(f->ZQueryMinta.recordCount(), c.lastPageRows);
+        expectPageButtons(*f, {!onePage, !onePage, false, false}, "last page");
+
+        f->SpeedButton_Of_First->click();
+        EXPECT_EQ(f->Label_Of_No->text(), QStringLiteral("1"));
+        if (!onePage) {
+            f->SpeedButton_Of_Last->click();
+            EXPECT_EQ(f->Label_Of_No->text(), QString::number(f->PageCount()));
+            f->SpeedButton_Of_Prior->click();
+            EXPECT_EQ(f->Label_Of_No->text(), QString::number(f->PageCount() - 1));
+        }
+        f->close();
+        EXPECT_FALSE(f->ZQueryMinta.isActive());   // closed with the form
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(RecordForm, ShowingColoursTheFormAndRestartsOnPageOne)
+{
+    addRows(60);
+    auto f = showForm();
+    f->SpeedButton_Of_Next->click();
+    f->close();
+    f->show();
+    EXPECT_EQ(f->Label_Of_No->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->palette().color(QPalette::Window), ui::fromTColor(app.settings.ColorForm));
+    EXPECT_EQ(f->PanelAlap->palette().color(QPalette::Window), ui::fromTColor(app.settings.ColorPanel));
+    EXPECT_EQ(f->DBNavPanel->palette().color(QPalette::Window), ui::fromTColor(app.settings.ColorDBNav));
+    EXPECT_EQ(f->DBGrid->palette().color(QPalette::Base), ui::fromTColor(app.settings.ColorGrid));
+    EXPECT_EQ(f->minimumSize(), QSize(795, 498));
+    EXPECT_EQ(f->PanelClient->width(), 787);
+}
+
+TEST_F(RecordForm, EmptyListHasNoPagesAndNothingToDeleteOrPrint)
+{
+    auto f = showForm();
+    EXPECT_EQ(f->Label_Of_Max->text(), QStringLiteral("/ 0"));
+    EXPECT_EQ(f->Label_maxlines->text(), QStringLiteral("0"));
+    expectPageButtons(*f, {false, false, false, false}, "empty");
+    QTest::keyClick(f->DBGrid, Qt::Key_Delete);
+    QTest::keyClick(f->DBGrid, Qt::Key_F5);
+    EXPECT_EQ(f->previews, 0);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(RecordForm, InsertTakesTheDefaultsAndPostStampsTheRow)
+{
+    addRows(3);
+    auto f = showForm();
+    f->SpeedButtonInsert->click();
+    db::Query& q = f->ZQueryMinta;
+    ASSERT_EQ(q.state(), db::State::Insert);
+    EXPECT_TRUE(f->DBEditNev->hasFocus());
+    EXPECT_GT(currentKey(*f), 0);   // known from the insert on
+    EXPECT_EQ(q.fieldByName(QStringLiteral("minta_dkod")).asInteger(), 99);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("minta_pkod")).asInteger(), 7);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("minta_tkod")).asInteger(), 8);
+    EXPECT_FALSE(q.fieldByName(QStringLiteral("aktiv")).isNull());
+    EXPECT_FALSE(q.fieldByName(QStringLiteral("aktiv")).asBool());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("datum_kelt")).asDate(), QDate::currentDate());
+    for (QToolButton* b : {f->SpeedButtonInsert, f->SpeedButtonDelete, f->SpeedButtonPrint, f->SpeedButton_Refresh})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(f->SpeedButtonPost->isEnabled());
+
+    typeText(f->DBEditNev, QStringLiteral("Kovács Anna"));
+    QTest::keyClick(f->DBEditNev, Qt::Key_F2);
+    ASSERT_EQ(q.state(), db::State::Browse) << messages().join(QLatin1Char('|')).toStdString();
+    const qlonglong key = currentKey(*f);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nev")).asString(), QStringLiteral("Kovács Anna"));   // the posted row is current
+    EXPECT_EQ(column(key, "nev").toString(), QStringLiteral("Kovács Anna"));
+    EXPECT_EQ(column(key, "c_userid").toString(), QStringLiteral("teszt"));
+    EXPECT_EQ(column(key, "c_date").toDate(), QDate::currentDate());
+    EXPECT_EQ(column(key, "group_name").toString(), QStringLiteral("rendelo"));
+    EXPECT_EQ(column(key, "minta_dkod").toInt(), 99);
+    EXPECT_FALSE(column(key, "m_userid").isValid());
+    EXPECT_EQ(f->Label_maxlines->text(), QStringLiteral("4"));
+    EXPECT_TRUE(f->DBGrid->hasFocus());
+    for (QToolButton* b : {f->SpeedButtonInsert, f->SpeedButtonDelete, f->SpeedButtonPrint, f->SpeedButton_Refresh})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(f->SpeedButtonPost->isEnabled());
+
+    // Enter in the grid edits the row; the change columns are stamped.
+    QTest::keyClick(f->DBGrid, Qt::Key_Return);
+    ASSERT_EQ(q.state(), db::State::Edit);
+    EXPECT_TRUE(f->DBEditNev->hasFocus());
+    EXPECT_FALSE(f->SpeedButtonInsert->isEnabled());
+    f->DBEditMegjegyzes->setFocus();
+    typeText(f->DBEditMegjegyzes, QStringLiteral("javítva"));
+    f->SpeedButtonPost->click();
+    ASSERT_EQ(q.state(), db::State::Browse);
+    EXPECT_EQ(column(key, "megjegyzes").toString(), QStringLiteral("javítva"));
+    EXPECT_EQ(column(key, "m_userid").toString(), QStringLiteral("teszt"));
+    EXPECT_EQ(column(key, "c_userid").toString(), QStringLiteral("teszt"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(RecordForm, RequiredFieldAndRefusedPostKeepTheRow)
+{
+    auto f = showForm();
+    db::Query& q = f->ZQueryMinta;
+    QTest::keyClick(f->DBGrid, Qt::Key_Insert);
+    ASSERT_EQ(q.state(), db::State::Insert);
+    QTest::keyClick(f->DBEditNev, Qt::Key_F2);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown().last().text, QStringLiteral("A(z) Név nem maradhat üresen!"));
+    EXPECT_EQ(script.shown().last().caption, QStringLiteral("Figyelmeztetés a felhasználónak"));
+    EXPECT_EQ(q.state(), db::State::Insert);
+    EXPECT_EQ(rowsInTable(), 0);
+
+    // The database refuses the row: rolled back, the user is told, the typed values stay.
+    script.clear();
+    f->DBEditNev->setFocus();
+    typeText(f->DBEditNev, QStringLiteral("Nagy Béla"));
+    f->DBEditMegjegyzes->setFocus();
+    typeText(f->DBEditMegjegyzes, QStringLiteral("tilos"));
+    QTest::keyClick(f->DBEditMegjegyzes, Qt::Key_F2);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_TRUE(script.shown().last().text.startsWith(QStringLiteral("Az adatok rögzítése nem sikerült!\n\n")))
+        << script.shown().last().text.toStdString();
+    EXPECT_EQ(q.state(), db::State::Insert);
+    EXPECT_EQ(f->DBEditNev->text(), QStringLiteral("Nagy Béla"));
+    EXPECT_EQ(f->DBEditMegjegyzes->text(), QStringLiteral("tilos"));
+    EXPECT_TRUE(f->SpeedButtonPost->isEnabled());
+    EXPECT_EQ(rowsInTable(), 0);
+    EXPECT_FALSE(conn().inTransaction());
+
+    // Corrected, it is stored.
+    f->DBEditMegjegyzes->selectAll();
+    typeText(f->DBEditMegjegyzes, QStringLiteral("rendben"));
+    QTest::keyClick(f->DBEditMegjegyzes, Qt::Key_F2);
+    EXPECT_EQ(q.state(), db::State::Browse);
+    EXPECT_EQ(rowsInTable(), 1);
+}
+
+TEST_F(RecordForm, EditingGuardStopsTheOtherActions)
+{
+    addRows(60);
+    auto f = showForm();
+    db::Query& q = f->ZQueryMinta;
+    turnWheel(f->DBGrid, -120);   // browsing, the wheel moves one row
+    EXPECT_EQ(q.recNo(), 2);
+    turnWheel(f->DBGrid, 120);
+    EXPECT_EQ(q.recNo(), 1);
+    f->SpeedButtonInsert->click();
+    typeText(f->DBEditNev, QStringLiteral("Félkész"));
+    const qlonglong editedKey = currentKey(*f);
+
+    f->DBGrid->setFocus();
+    const QRect secondRow = f->DBGrid->visualRect(f->DBGrid->model()->index(3, 0));
+    const std::function<void()> attempts[] = {
+        [&] { QTest::keyClick(f->DBGrid, Qt::Key_Insert); },
+        [&] { QTest::keyClick(f->DBGrid, Qt::Key_Delete); },
+        [&] { QTest::keyClick(f->DBGrid, Qt::Key_Return); },
+        [&] { QTest::keyClick(f->DBGrid, Qt::Key_Down); },
+        [&] { QTest::keyClick(f->DBGrid, Qt::Key_K); },
+        [&] { QTest::mouseClick(f->DBGrid->viewport(), Qt::LeftButton, {}, secondRow.center()); },
+        [&] { turnWheel(f->DBGrid, -120); },
+        [&] { f->SpeedButton_Of_Next->click(); },
+        [&] { f->SpeedButtonLimitOff->click(); },
+        [&] { QTest::keyClick(f->DBGrid, Qt::Key_F5); },
+    };
+    int n = 0;
+    for (const auto& attempt : attempts) {
+        script.clear();
+        attempt();
+        ASSERT_EQ(script.shown().size(), 1) << "attempt " << n;
+        EXPECT_EQ(script.shown().first().text, GuardText) << "attempt " << n;
+        EXPECT_EQ(script.shown().first().caption, QStringLiteral("Figyelmeztetés a felhasználónak!")) << "attempt " << n;
+        EXPECT_EQ(q.state(), db::State::Insert) << "attempt " << n;
+        EXPECT_EQ(currentKey(*f), editedKey) << "attempt " << n;
+        EXPECT_EQ(f->DBEditNev->text(), QStringLiteral("Félkész")) << "attempt " << n;
+        ++n;
+    }
+    EXPECT_EQ(f->Label_Of_No->text(), QStringLiteral("1"));
+    EXPECT_FALSE(app.settings.LimitOff);
+    EXPECT_EQ(f->previews, 0);
+    EXPECT_FALSE(f->PanelFind->isVisibleTo(f.get()));
+    EXPECT_EQ(rowsInTable(), 60);
+}
+
+TEST_F(RecordForm, DeleteAsksAndNamesTheReferringTable)
+{
+    addRows(2, {QStringLiteral("Alfa"), QStringLiteral("Béta")});
+    auto f = showForm();
+    db::Query& q = f->ZQueryMinta;
+    ASSERT_TRUE(q.locate(QStringLiteral("nev"), QStringLiteral("Alfa"), db::LocateMode::Exact));
+    const qlonglong alfa = currentKey(*f);
+    conn().exec(QStringLiteral("insert into minta_hivatkozo (minta_hivatkozo_mkod) values ($1)"), {alfa});
+
+    // No: nothing happens.
+    script.answerNext(ui::Dialogs::No);
+    QTest::keyClick(f->DBGrid, Qt::Key_Delete);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown().first().text, QStringLiteral("Végrehajtható a törlés?"));
+    EXPECT_EQ(script.shown().first().caption, QStringLiteral("Figyelmeztetés a felhasználónak"));
+    EXPECT_EQ(script.shown().first().buttons, ui::Dialogs::Buttons::YesNo);
+    EXPECT_EQ(rowsInTable(), 2);
+
+    // Yes on a row that another table refers to: the master message.
+    script.clear();
+    script.answerNext(ui::Dialogs::Yes);
+    f->SpeedButtonDelete->click();
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown().last().text,
+              QStringLiteral("Tartoznak még adatok a Dolgozóhoz!\n\nA minta_hivatkozo táblában vannak adatok!"));
+    EXPECT_EQ(rowsInTable(), 2);
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(currentKey(*f), alfa);
+    EXPECT_FALSE(conn().inTransaction());
+
+    // A detail form says only that the delete cannot be done.
+    f->List.config.deleteWord.clear();
+    script.clear();
+    script.answerNext(ui::Dialogs::Yes);
+    f->SpeedButtonDelete->click();
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown().last().text, QStringLiteral("A törlés nem hajtható végre!"));
+
+    // A free row goes, and the list is read again.
+    ASSERT_TRUE(q.locate(QStringLiteral("nev"), QStringLiteral("Béta"), db::LocateMode::Exact));
+    script.clear();
+    script.answerNext(ui::Dialogs::Yes);
+    f->SpeedButtonDelete->click();
+    EXPECT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(rowsInTable(), 1);
+    EXPECT_EQ(f->Label_maxlines->text(), QStringLiteral("1"));
+}
+
+TEST_F(RecordForm, EscapeCancelsThenClosesTheForm)
+{
+    addRows(2);
+    auto f = showForm();
+    db::Query& q = f->ZQueryMinta;
+    f->SpeedButtonInsert->click();
+    typeText(f->DBEditNev, QStringLiteral("Elvetett"));
+    QTest::keyClick(f->DBEditNev, Qt::Key_Escape);
+    EXPECT_EQ(q.state(), db::State::Browse);
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_TRUE(f->DBGrid->hasFocus());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->SpeedButtonInsert->isEnabled());
+    EXPECT_FALSE(f->SpeedButtonPost->isEnabled());
+
+    QTest::keyClick(f->DBGrid, Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->modalResult(), ui::mrCancel);
+    EXPECT_FALSE(q.isActive());
+    EXPECT_EQ(rowsInTable(), 2);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(RecordForm, LimitSwitchAsksAndHoldsForEveryList)
+{
+    addRows(120);
+    auto f = showForm();
+    const QString question = QStringLiteral(
+        "A sorlimit kikapcsolása a teljes tétellista megjelenítését eredményezi.\n"
+        "Ennek a funkciónak a bekapcsolása internetes elérés esetén több 10 másodpercig is eltarthat.\n"
+        "Végrehajtásra kerülhet a sorlimit kikapcsolása?");
+    f->SpeedButton_Of_Next->click();
+
+    script.answerNext(ui::Dialogs::No);
+    f->SpeedButtonLimitOff->click();
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown().first().text, question);
+    EXPECT_EQ(script.shown().first().caption, QStringLiteral("Limit felügyelés"));
+    EXPECT_FALSE(app.settings.LimitOff);
+    EXPECT_EQ(f->ZQueryMinta.recordCount(), 50);
+
+    script.answerNext(ui::Dialogs::Yes);
+    f->SpeedButtonLimitOff->click();
+    EXPECT_TRUE(app.settings.LimitOff);
+    EXPECT_EQ(f->ZQueryMinta.recordCount(), 120);
+    EXPECT_EQ(f->Label_maxlines->text(), QStringLiteral("120"));
+    EXPECT_EQ(f->Label_Of_No->text(), QStringLiteral("1"));
+    EXPECT_FALSE(f->SpeedButtonLimitOn->isHidden());
+    EXPECT_TRUE(f->SpeedButtonLimitOff->isHidden());
+    EXPECT_TRUE(f->Panel_offset->isHidden());
+
+    // Another list shown now is unpaged too.
+    {
+        auto other = showForm();
+        EXPECT_EQ(other->ZQueryMinta.recordCount(), 120);
+        EXPECT_FALSE(other->SpeedButtonLimitOn->isHidden());
+        EXPECT_TRUE(other->Panel_offset->isHidden());
+        other->close();
+    }
+
+    script.clear();
+    f->SpeedButtonLimitOn->click();
+    EXPECT_TRUE(script.shown().isEmpty());   // switching it on asks nothing
+    EXPECT_FALSE(app.settings.LimitOff);
+    EXPECT_EQ(f->ZQueryMinta.recordCount(), 50);
+    EXPECT_FALSE(f->Panel_offset->isHidden());
+    EXPECT_TRUE(f->SpeedButtonLimitOn->isHidden());
+    EXPECT_EQ(f->Label_Of_Max->text(), QStringLiteral("/ 3"));
+}
+
+TEST_F(RecordForm, TypingInTheGridFindsByPrefix)
+{
+    addRows(3, {QStringLiteral("Kovács Béla"), QStringLiteral("Kiss Anna"), QStringLiteral("Nagy Péter")});
+    auto f = showForm();
+    db::Query& q = f->ZQueryMinta;
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nev")).asString(), QStringLiteral("Kiss Anna"));
+    q.last();
+
+    QTest::keyClick(f->DBGrid, Qt::Key_K, Qt::NoModifier);   // a lower-case k
+    EXPECT_TRUE(f->PanelFind->isVisibleTo(f.get()));
+    EXPECT_TRUE(f->EditFind->hasFocus());
+    EXPECT_EQ(f->EditFind->text(), QStringLiteral("K"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nev")).asString(), QStringLiteral("Kiss Anna"));
+
+    typeText(f->EditFind, QStringLiteral("ov"));
+    EXPECT_EQ(f->EditFind->text(), QStringLiteral("Kov"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nev")).asString(), QStringLiteral("Kovács Béla"));
+
+    // A second word can be typed; an unknown prefix leaves the row.
+    f->EditFind->clear();
+    typeText(f->EditFind, QStringLiteral("nagy p"));
+    EXPECT_EQ(f->EditFind->text(), QStringLiteral("Nagy p"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nev")).asString(), QStringLiteral("Nagy Péter"));
+    typeText(f->EditFind, QStringLiteral("x"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nev")).asString(), QStringLiteral("Nagy Péter"));
+
+    f->DBGrid->setFocus();
+    EXPECT_FALSE(f->PanelFind->isVisibleTo(f.get()));
+}
+
+TEST_F(RecordForm, PrintRunsTheReportWithOneRetry)
+{
+    addRows(2);
+    auto f = showForm();
+    QTest::keyClick(f->DBGrid, Qt::Key_F5);
+    EXPECT_EQ(f->previews, 1);
+    EXPECT_TRUE(messages().isEmpty());
+
+    f->failingPreviews = 1;   // fails once, the retry works
+    f->SpeedButtonPrint->click();
+    EXPECT_EQ(f->previews, 3);
+    EXPECT_TRUE(messages().isEmpty());
+
+    f->failingPreviews = 2;
+    f->SpeedButtonPrint->click();
+    EXPECT_EQ(f->previews, 5);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Hiba a nyomtatás során! Próbálja újra")});
+}
+
+TEST_F(RecordForm, RefreshFindsTheRowAgainAndPostKeepsThePage)
+{
+    addRows(120);
+    auto f = showForm();
+    db::Query& q = f->ZQueryMinta;
+    f->SpeedButton_Of_Last->click();
+    q.setRecNo(5);
+    const qlonglong key = currentKey(*f);
+    conn().exec(QStringLiteral("insert into minta (minta_pkod, minta_tkod, nev) values (7, 8, 'Zsoltné')"));
+    f->SpeedButton_Refresh->click();
+    EXPECT_EQ(f->Label_maxlines->text(), QStringLiteral("121"));
+    EXPECT_EQ(currentKey(*f), key);
+
+    // A row edited on the last page stays current there after the post.
+    QTest::keyClick(f->DBGrid, Qt::Key_Return);
+    f->DBEditMegjegyzes->setFocus();
+    typeText(f->DBEditMegjegyzes, QStringLiteral("harmadik"));
+    QTest::keyClick(f->DBEditMegjegyzes, Qt::Key_F2);
+    EXPECT_EQ(f->Label_Of_No->text(), QStringLiteral("3"));
+    EXPECT_EQ(currentKey(*f), key);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("megjegyzes")).asString(), QStringLiteral("harmadik"));
+}
+
+TEST_F(RecordForm, DeleteKeyInADateEditEmptiesTheDate)
+{
+    addRows(1);
+    auto f = showForm();
+    db::Query& q = f->ZQueryMinta;
+    const qlonglong key = currentKey(*f);
+    EXPECT_EQ(f->DBDateEdit1->palette().color(QPalette::Base), ui::fromTColor(core::DateEditFilledColor));
+
+    // A browsed row: stored at once.
+    f->DBDateEdit1->setFocus();
+    QTest::keyClick(f->DBDateEdit1, Qt::Key_Delete);
+    EXPECT_EQ(q.state(), db::State::Browse);
+    EXPECT_FALSE(column(key, "datum_kelt").isValid());
+    EXPECT_EQ(column(key, "m_userid").toString(), QStringLiteral("teszt"));
+    EXPECT_EQ(f->DBDateEdit1->text(), QString());
+    EXPECT_EQ(f->DBDateEdit1->palette().color(QPalette::Base), ui::fromTColor(ui::clWindow));
+
+    // A new row: only the edit buffer.
+    f->SpeedButtonInsert->click();
+    EXPECT_EQ(f->DBDateEdit1->palette().color(QPalette::Base), ui::fromTColor(core::DateEditFilledColor));
+    f->DBDateEdit1->setFocus();
+    QTest::keyClick(f->DBDateEdit1, Qt::Key_Delete);
+    EXPECT_EQ(q.state(), db::State::Insert);
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("datum_kelt")).isNull());
+    EXPECT_EQ(rowsInTable(), 1);
+}
+
+} // namespace
