@@ -305,6 +305,13 @@ TEST_F(EmployeeTest, TabsLaunchersAndF9NeedAnEmployeeAndAContract)
         pressKey(f->DBGrid, Qt::Key_F9);
         EXPECT_EQ(f->PageControl->currentIndex(), expected);
     }
+    // Enter in the list edits the employee on the first tab, in the name edit.
+    f->DBGrid->setFocus();
+    pressKey(f->DBGrid, Qt::Key_Return);
+    EXPECT_EQ(f->PageControl->currentIndex(), 0);
+    EXPECT_EQ(f->ZQueryDolgozo().state(), db::State::Edit);
+    EXPECT_EQ(f->focusWidget(), f->DBEditNev);
+    f->ZQueryDolgozo().cancel();
     f->LauncherButton(QStringLiteral("TFormDolgozo_Labor"))->click();
     EXPECT_EQ(labor->shown, 1);
     EXPECT_EQ(opened, QStringList{QStringLiteral("TFormDolgozo_Labor")});
