@@ -7,7 +7,7 @@
 #include "basedata/dolgozok.h"
 #include "core/app.h"
 #include "core/dm.h"
-#include "core/schema.h"
+#include "bench_support.h"
 #include "platform/ui/dialogs.h"
 
 #include <benchmark/benchmark.h>
@@ -29,29 +29,12 @@ constexpr int PageRows = 50;
 constexpr int Workstations = 8;
 constexpr int PostsPerWorkstation = 25;
 
-db::ConnectionParams paramsFor(const QString& database)
-{
-    auto env = [](const char* name, const char* fallback) {
-        const QString v = qEnvironmentVariable(name);
-        return v.isEmpty() ? QString::fromUtf8(fallback) : v;
-    };
-    db::ConnectionParams p;
-    p.host = env("PGHOST", "localhost");
-    p.port = env("PGPORT", "5432");
-    p.user = env("PGUSER", "postgres");
-    p.password = qEnvironmentVariable("PGPASSWORD");
-    p.database = database;
-    return p;
-}
-
 // The client's schema, five employers with one site each, the employees
 // (the first site holds a fifth of them), one job and one base status for
 // each employee of that site, the user and the owner row.
 void generate(db::Connection& c)
 {
-    core::SchemaMaintenance schema(c, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    if (schema.CreateMissingTables() != core::SchemaMaintenance::Result::Done)
-        throw db::Error(QStringLiteral("schema: ") + schema.failureText());
+    bench::createClientTables(c);
     c.executeScript(QStringLiteral(
         "insert into partner (nev) select 'Munkáltató ' || g from generate_series(1, 5) g;\n"
         "insert into telephely (telephely_pkod, nev) select g, 'Telephely ' || g from generate_series(1, 5) g;\n"
@@ -75,33 +58,7 @@ void generate(db::Connection& c)
     c.executeScript(QStringLiteral("vacuum analyze"));
 }
 
-struct BenchDatabase {
-    QString name = QStringLiteral("zbe_%1").arg(qint64(::getpid()));
-
-    void create()
-    {
-        db::Connection admin;
-        admin.open(paramsFor(QStringLiteral("postgres")));
-        const QString quoted = db::Connection::quoteIdentifier(name);
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted));
-        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quoted));
-        db::Connection c;
-        c.open(paramsFor(name));
-        generate(c);
-    }
-    void drop()
-    {
-        try {
-            db::Connection admin;
-            admin.open(paramsFor(QStringLiteral("postgres")));
-            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::Connection::quoteIdentifier(name)));
-        } catch (const db::Error& e) {
-            std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(name), qPrintable(e.message()));
-        }
-    }
-};
-
-BenchDatabase* g_database = nullptr;
+bench::ScratchDatabase g_database("zbe");
 
 // The employee form shown on the user's site.
 struct Client {
@@ -113,7 +70,7 @@ struct Client {
         app.settings.LoginName = QStringLiteral("bench");
         app.settings.LimitNum = PageRows;
         auto dm = std::make_unique<core::TDM>(app);
-        dm->attach(paramsFor(g_database->name));
+        dm->attach(g_database.params());
         app.setDataModule(std::move(dm));
         form = std::make_unique<basedata::TFormDolgozok>(app);
         form->show();
@@ -161,7 +118,7 @@ void BM_JournalPostConcurrent(benchmark::State& state)
     std::vector<std::unique_ptr<db::Connection>> connections;
     for (int w = 0; w < Workstations; ++w) {
         connections.push_back(std::make_unique<db::Connection>());
-        connections.back()->open(paramsFor(g_database->name));
+        connections.back()->open(g_database.params());
     }
     const qint64 employee =
         connections.front()->scalar(QStringLiteral("select min(dolgozo_kod) from dolgozo where dolgozo_tkod = 1")).toLongLong();
@@ -221,18 +178,11 @@ int main(int argc, char** argv)
     ui::Script script;   // nothing may wait for a click
     ui::ScriptScope scope(script);
     benchmark::Initialize(&argc, argv);
-    BenchDatabase database;
-    g_database = &database;
-    try {
-        std::fprintf(stderr, "generating %d employees...\n", Employees);
-        database.create();
-    } catch (const db::Error& e) {
-        std::fprintf(stderr, "bench_employees: %s\n", qPrintable(e.message()));
-        database.drop();
+    std::fprintf(stderr, "generating %d employees...\n", Employees);
+    if (!g_database.create(generate))
         return 1;
-    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    database.drop();
+    g_database.drop();
     return 0;
 }

@@ -4,10 +4,10 @@
 // the sites and contacts follow), and the same move with the headcount panel
 // in front (one grouped count more).
 // Makes its own database from PGHOST/PGPORT/PGUSER/PGPASSWORD and drops it at the end.
+#include "bench_support.h"
 #include "basedata/partner.h"
 #include "core/app.h"
 #include "core/dm.h"
-#include "core/schema.h"
 #include "platform/ui/dialogs.h"
 
 #include <benchmark/benchmark.h>
@@ -16,33 +16,15 @@
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 constexpr int Employers = 10000;
 constexpr int Employees = 500000;
 
-db::ConnectionParams paramsFor(const QString& database)
-{
-    auto env = [](const char* name, const char* fallback) {
-        const QString v = qEnvironmentVariable(name);
-        return v.isEmpty() ? QString::fromUtf8(fallback) : v;
-    };
-    db::ConnectionParams p;
-    p.host = env("PGHOST", "localhost");
-    p.port = env("PGPORT", "5432");
-    p.user = env("PGUSER", "postgres");
-    p.password = qEnvironmentVariable("PGPASSWORD");
-    p.database = database;
-    return p;
-}
-
 void generateRows(db::Connection& c)
 {
-    core::SchemaMaintenance schema(c, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    if (schema.CreateMissingTables() != core::SchemaMaintenance::Result::Done)
-        throw db::Error(QStringLiteral("schema: ") + schema.failureText());
+    bench::createClientTables(c);
     c.executeScript(QStringLiteral(
         "insert into zelvo_user_group (group_name) values ('admin');\n"
         "insert into zelvo_user (user_gkod, felhasznalo, jelszo, nev, group_name, superuser)\n"
@@ -63,33 +45,7 @@ void generateRows(db::Connection& c)
     c.executeScript(QStringLiteral("vacuum analyze"));
 }
 
-struct BenchDatabase {
-    QString name = QStringLiteral("zbe_%1").arg(qint64(::getpid()));
-
-    void create()
-    {
-        db::Connection admin;
-        admin.open(paramsFor(QStringLiteral("postgres")));
-        const QString quoted = db::Connection::quoteIdentifier(name);
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted));
-        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quoted));
-        db::Connection c;
-        c.open(paramsFor(name));
-        generateRows(c);
-    }
-    void drop()
-    {
-        try {
-            db::Connection admin;
-            admin.open(paramsFor(QStringLiteral("postgres")));
-            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::Connection::quoteIdentifier(name)));
-        } catch (const db::Error& e) {
-            std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(name), qPrintable(e.message()));
-        }
-    }
-};
-
-BenchDatabase* g_database = nullptr;
+bench::ScratchDatabase g_database("zbe");
 
 struct Client {
     core::App app;
@@ -100,7 +56,7 @@ struct Client {
         app.settings.LoginName = QStringLiteral("admin");
         app.settings.LimitNum = 50;
         auto dm = std::make_unique<core::TDM>(app);
-        dm->attach(paramsFor(g_database->name));
+        dm->attach(g_database.params());
         app.setDataModule(std::move(dm));
         form = std::make_unique<basedata::TFormPartner>(app);
         form->show();
@@ -153,18 +109,11 @@ int main(int argc, char** argv)
     ui::Script script;   // nothing may wait for a click
     ui::ScriptScope scope(script);
     benchmark::Initialize(&argc, argv);
-    BenchDatabase database;
-    g_database = &database;
-    try {
-        std::fprintf(stderr, "generating %d employers and %d employees...\n", Employers, Employees);
-        database.create();
-    } catch (const db::Error& e) {
-        std::fprintf(stderr, "bench_employers: %s\n", qPrintable(e.message()));
-        database.drop();
+    std::fprintf(stderr, "generating %d employers and %d employees...\n", Employers, Employees);
+    if (!g_database.create(generateRows))
         return 1;
-    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    database.drop();
+    g_database.drop();
     return 0;
 }

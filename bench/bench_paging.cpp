@@ -1,10 +1,10 @@
 // Paging a 1,000,000-row list through the record-form template against a
 // bare libpq run of the same two statements (the count and the page).
 // Makes its own database from PGHOST/PGPORT/PGUSER/PGPASSWORD and drops it at the end.
+#include "bench_support.h"
 #include "core/app.h"
 #include "core/dm.h"
 #include "core/sablon.h"
-#include "core/schema.h"
 #include "core/sqlpaging.h"
 #include "platform/ui/dialogs.h"
 
@@ -15,28 +15,12 @@
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 constexpr int RowCount = 1000000;
 constexpr int Employer = 7;
 constexpr int Site = 8;
-
-db::ConnectionParams paramsFor(const QString& database)
-{
-    auto env = [](const char* name, const char* fallback) {
-        const QString v = qEnvironmentVariable(name);
-        return v.isEmpty() ? QString::fromUtf8(fallback) : v;
-    };
-    db::ConnectionParams p;
-    p.host = env("PGHOST", "localhost");
-    p.port = env("PGPORT", "5432");
-    p.user = env("PGUSER", "postgres");
-    p.password = qEnvironmentVariable("PGPASSWORD");
-    p.database = database;
-    return p;
-}
 
 // A per-site list table as the schema gives it: key, the employer and site
 // columns with their index, and the list's order column with the key behind it.
@@ -61,9 +45,7 @@ void generateRows(db::Connection& c)
     c.executeScript(QStringLiteral("vacuum analyze dolgozo_lista"));
 
     // The client's own tables (the user's row gives the employer and site).
-    core::SchemaMaintenance schema(c, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    if (schema.CreateMissingTables() != core::SchemaMaintenance::Result::Done)
-        throw db::Error(QStringLiteral("schema: ") + schema.failureText());
+    bench::createClientTables(c);
     c.exec(QStringLiteral("insert into zelvo_user_group (group_name) values ('rendelo')"));
     c.exec(QStringLiteral("insert into zelvo_user (user_gkod, felhasznalo, jelszo, nev, group_name, partner_kod,"
                           " telephely_kod) select user_group_kod, 'bench', '', 'Bench', 'rendelo', $1, $2"
@@ -71,33 +53,7 @@ void generateRows(db::Connection& c)
            {Employer, Site});
 }
 
-struct BenchDatabase {
-    QString name = QStringLiteral("zbp_%1").arg(qint64(::getpid()));
-
-    void create()
-    {
-        db::Connection admin;
-        admin.open(paramsFor(QStringLiteral("postgres")));
-        const QString quoted = db::Connection::quoteIdentifier(name);
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted));
-        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quoted));
-        db::Connection c;
-        c.open(paramsFor(name));
-        generateRows(c);
-    }
-    void drop()
-    {
-        try {
-            db::Connection admin;
-            admin.open(paramsFor(QStringLiteral("postgres")));
-            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::Connection::quoteIdentifier(name)));
-        } catch (const db::Error& e) {
-            std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(name), qPrintable(e.message()));
-        }
-    }
-};
-
-BenchDatabase* g_database = nullptr;
+bench::ScratchDatabase g_database("zbp");
 
 // The list form the benchmark pages through: the template with a per-site list.
 class TFormLista : public core::TFormSablon02 {
@@ -123,7 +79,7 @@ struct Client {
         app.settings.LoginName = QStringLiteral("bench");
         app.settings.LimitNum = 50;
         auto dm = std::make_unique<core::TDM>(app);
-        dm->attach(paramsFor(g_database->name));
+        dm->attach(g_database.params());
         app.setDataModule(std::move(dm));
         form = std::make_unique<TFormLista>(app);
         form->show();   // opens the list on page 1
@@ -188,7 +144,7 @@ BareStatements statementsFor(int pageIndex)
 
 void bareRun(benchmark::State& state, int pageIndex)
 {
-    const db::ConnectionParams p = paramsFor(g_database->name);
+    const db::ConnectionParams p = g_database.params();
     const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
                                 .arg(p.host, p.port, p.database, p.user, p.password)
                                 .toUtf8();
@@ -233,18 +189,11 @@ int main(int argc, char** argv)
     ui::Script script;   // nothing may wait for a click
     ui::ScriptScope scope(script);
     benchmark::Initialize(&argc, argv);
-    BenchDatabase database;
-    g_database = &database;
-    try {
-        std::fprintf(stderr, "generating %d rows...\n", RowCount);
-        database.create();
-    } catch (const db::Error& e) {
-        std::fprintf(stderr, "bench_paging: %s\n", qPrintable(e.message()));
-        database.drop();
+    std::fprintf(stderr, "generating %d rows...\n", RowCount);
+    if (!g_database.create(generateRows))
         return 1;
-    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    database.drop();
+    g_database.drop();
     return 0;
 }

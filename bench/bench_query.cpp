@@ -1,5 +1,6 @@
 // Fetch path of db::Query against bare libpq on a 100,000-row table.
 // Makes its own database from PGHOST/PGPORT/PGUSER/PGPASSWORD and drops it at the end.
+#include "bench_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/os/allocator.h"
@@ -12,28 +13,11 @@
 
 #include <chrono>
 #include <charconv>
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
 constexpr int RowCount = 100000;
 const char* const SelectAll = "select kod, nev, datum, osszeg, aktiv from meres order by kod";
-
-db::ConnectionParams paramsFor(const QString& database)
-{
-    auto env = [](const char* name, const char* fallback) {
-        const QString v = qEnvironmentVariable(name);
-        return v.isEmpty() ? QString::fromUtf8(fallback) : v;
-    };
-    db::ConnectionParams p;
-    p.host = env("PGHOST", "localhost");
-    p.port = env("PGPORT", "5432");
-    p.user = env("PGUSER", "postgres");
-    p.password = qEnvironmentVariable("PGPASSWORD");
-    p.database = database;
-    return p;
-}
 
 // The generated table: an int key, a varchar, a date, a numeric and a bool,
 // values spread so that no two neighbouring rows look alike.
@@ -52,34 +36,8 @@ void generateRows(db::Connection& c)
                         .arg(RowCount));
 }
 
-struct BenchDatabase {
-    QString name = QStringLiteral("zb_%1").arg(qint64(::getpid()));
-    db::Connection conn;
-
-    void create()
-    {
-        db::Connection admin;
-        admin.open(paramsFor(QStringLiteral("postgres")));
-        const QString quoted = db::Connection::quoteIdentifier(name);
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted));
-        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quoted));
-        conn.open(paramsFor(name));
-        generateRows(conn);
-    }
-    void drop()
-    {
-        conn.close();
-        try {
-            db::Connection admin;
-            admin.open(paramsFor(QStringLiteral("postgres")));
-            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::Connection::quoteIdentifier(name)));
-        } catch (const db::Error& e) {
-            std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(name), qPrintable(e.message()));
-        }
-    }
-};
-
-BenchDatabase* g_db = nullptr;
+bench::ScratchDatabase g_database("zb");
+db::Connection* g_conn = nullptr;   // the one connection both paths read through
 
 // What a form does with a row: read every field in its own type.
 struct Checksum {
@@ -93,7 +51,7 @@ struct Checksum {
 Checksum walkQuery()
 {
     Checksum sum;
-    db::Query q(&g_db->conn);
+    db::Query q(g_conn);
     q.setSql(QString::fromLatin1(SelectAll));
     q.open();
     db::Field& kod = q.field(0);
@@ -122,7 +80,7 @@ int digits(const char* p, int n)
 Checksum walkLibpq()
 {
     Checksum sum;
-    PGconn* c = g_db->conn.handle();
+    PGconn* c = g_conn->handle();
     PGresult* r = PQexec(c, SelectAll);
     const int n = PQntuples(r);
     for (int i = 0; i < n; ++i) {
@@ -202,17 +160,17 @@ int main(int argc, char** argv)
     os::keepFreedMemoryMapped();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    BenchDatabase database;
-    try {
-        database.create();
-    } catch (const db::Error& e) {
-        std::fprintf(stderr, "bench_query: cannot prepare the database: %s\n", qPrintable(e.message()));
-        database.drop();
+    db::Connection conn;
+    const bool ready = g_database.create([&conn](db::Connection& c) {
+        generateRows(c);
+        conn.open(c.params());
+    });
+    if (!ready)
         return 1;
-    }
-    g_db = &database;
+    g_conn = &conn;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    database.drop();
+    conn.close();
+    g_database.drop();
     return 0;
 }

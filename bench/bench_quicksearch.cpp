@@ -3,8 +3,8 @@
 // against loading every employee at login and locating in the loaded list
 // as the user types. Makes its own database from PGHOST/PGPORT/PGUSER/
 // PGPASSWORD and drops it at the end.
+#include "bench_support.h"
 #include "core/quicksearch.h"
-#include "core/schema.h"
 #include "core/texthelpers.h"
 
 #include <benchmark/benchmark.h>
@@ -13,34 +13,16 @@
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 constexpr int EmployeeCount = 1000000;
 
-db::ConnectionParams paramsFor(const QString& database)
-{
-    auto env = [](const char* name, const char* fallback) {
-        const QString v = qEnvironmentVariable(name);
-        return v.isEmpty() ? QString::fromUtf8(fallback) : v;
-    };
-    db::ConnectionParams p;
-    p.host = env("PGHOST", "localhost");
-    p.port = env("PGPORT", "5432");
-    p.user = env("PGUSER", "postgres");
-    p.password = qEnvironmentVariable("PGPASSWORD");
-    p.database = database;
-    return p;
-}
-
 // The client's schema, one employer with ten sites and a million employees
 // with Hungarian names (family name, given name) and TAJ numbers.
 void generate(db::Connection& c)
 {
-    core::SchemaMaintenance schema(c, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    if (schema.CreateMissingTables() != core::SchemaMaintenance::Result::Done)
-        throw db::Error(QStringLiteral("schema: ") + schema.failureText());
+    bench::createClientTables(c);
     c.executeScript(QStringLiteral(
         "insert into partner (nev) values ('Gépgyár Zrt.');\n"
         "insert into telephely (telephely_pkod, nev) select partner_kod, 'Telep ' || g from partner, generate_series(1, 10) g;\n"
@@ -69,33 +51,7 @@ void generate(db::Connection& c)
     c.executeScript(QStringLiteral("vacuum analyze dolgozo"));
 }
 
-struct BenchDatabase {
-    QString name = QStringLiteral("zbq_%1").arg(qint64(::getpid()));
-
-    void create()
-    {
-        db::Connection admin;
-        admin.open(paramsFor(QStringLiteral("postgres")));
-        const QString quoted = db::Connection::quoteIdentifier(name);
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted));
-        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quoted));
-        db::Connection c;
-        c.open(paramsFor(name));
-        generate(c);
-    }
-    void drop()
-    {
-        try {
-            db::Connection admin;
-            admin.open(paramsFor(QStringLiteral("postgres")));
-            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::Connection::quoteIdentifier(name)));
-        } catch (const db::Error& e) {
-            std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(name), qPrintable(e.message()));
-        }
-    }
-};
-
-BenchDatabase* g_database = nullptr;
+bench::ScratchDatabase g_database("zbq");
 
 // What the user types, one keystroke at a time, and the texts the edit then
 // holds (first letter in capitals, as the main window makes it).
@@ -115,7 +71,7 @@ const QStringList TajTyping = keystrokes(QStringLiteral("123456789"));
 void searchRun(benchmark::State& state, const QStringList& texts, core::EmployeeQuickSearch::By by)
 {
     db::Connection c;
-    c.open(paramsFor(g_database->name));
+    c.open(g_database.params());
     core::EmployeeQuickSearch search(&c);
     qsizetype i = 0;
     qint64 rows = 0;
@@ -154,7 +110,7 @@ struct WholeTable {
 
     WholeTable()
     {
-        connection.open(paramsFor(g_database->name));
+        connection.open(g_database.params());
         query.readOnly = true;
         query.setSql(QStringLiteral("select * \nfrom dolgozo\norder by nev"));
     }
@@ -211,19 +167,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    BenchDatabase database;
-    g_database = &database;
-    try {
-        std::fprintf(stderr, "generating %d employees...\n", EmployeeCount);
-        database.create();
-    } catch (const db::Error& e) {
-        std::fprintf(stderr, "bench_quicksearch: %s\n", qPrintable(e.message()));
-        database.drop();
+    std::fprintf(stderr, "generating %d employees...\n", EmployeeCount);
+    if (!g_database.create(generate))
         return 1;
-    }
     benchmark::RunSpecifiedBenchmarks();
     g_whole.reset();
     benchmark::Shutdown();
-    database.drop();
+    g_database.drop();
     return 0;
 }

@@ -2,6 +2,7 @@
 // (one catalogue query, the owner's version) and the whole maintenance step
 // with its advisory lock. Makes its own database from PGHOST/PGPORT/PGUSER/
 // PGPASSWORD, builds it with the installed scripts and drops it at the end.
+#include "bench_support.h"
 #include "core/schema.h"
 #include "core/settings.h"
 #include "platform/db/connection.h"
@@ -9,21 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <unistd.h>
 
 namespace {
 
-db::ConnectionParams paramsFor(const QString& database)
-{
-    auto env = [](const char* name, const char* fallback) {
-        const QString v = qEnvironmentVariable(name);
-        return v.isEmpty() ? QString::fromUtf8(fallback) : v;
-    };
-    return {env("PGHOST", "localhost"), env("PGPORT", "5432"), database, env("PGUSER", "postgres"),
-            qEnvironmentVariable("PGPASSWORD")};
-}
-
-QString g_database;
+bench::ScratchDatabase g_database("zb_start");
 QString g_exePath;
 const QString g_version = core::GetVersionText().mid(4).trimmed();
 
@@ -31,7 +21,7 @@ void BM_Connect(benchmark::State& state)
 {
     for (auto _ : state) {
         db::Connection c;
-        c.open(paramsFor(g_database));
+        c.open(g_database.params());
         benchmark::DoNotOptimize(c.isOpen());
     }
 }
@@ -40,7 +30,7 @@ BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond);
 void BM_ExistingTables(benchmark::State& state)
 {
     db::Connection c;
-    c.open(paramsFor(g_database));
+    c.open(g_database.params());
     core::SchemaMaintenance m(c, g_exePath);
     for (auto _ : state)
         benchmark::DoNotOptimize(m.existingTables().size());
@@ -50,7 +40,7 @@ BENCHMARK(BM_ExistingTables)->Unit(benchmark::kMicrosecond);
 void BM_MaintenanceUpToDate(benchmark::State& state)
 {
     db::Connection c;
-    c.open(paramsFor(g_database));
+    c.open(g_database.params());
     for (auto _ : state) {
         core::SchemaMaintenance m(c, g_exePath);
         benchmark::DoNotOptimize(m.run(g_version, QString()).tables);
@@ -63,20 +53,17 @@ BENCHMARK(BM_MaintenanceUpToDate)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    g_exePath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    g_database = QStringLiteral("zb_start_%1").arg(qint64(::getpid()));
-    db::Connection admin;
-    admin.open(paramsFor(QStringLiteral("postgres")));
-    admin.exec(QStringLiteral("create database %1").arg(g_database));
-    {
-        db::Connection c;
-        c.open(paramsFor(g_database));
-        core::SchemaMaintenance(c, g_exePath).run(g_version, QString());
-        c.exec(QStringLiteral("insert into tulajdonos (nev, verzio) values ('-', $1)"), {g_version});
-    }
     benchmark::Initialize(&argc, argv);
+    g_exePath = bench::scriptFolder();
+    const bool ready = g_database.create([](db::Connection& c) {
+        core::SchemaMaintenance schema(c, g_exePath);
+        bench::requireSchemaDone(schema, schema.run(g_version, QString()).tables);
+        c.exec(QStringLiteral("insert into tulajdonos (nev, verzio) values ('-', $1)"), {g_version});
+    });
+    if (!ready)
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    admin.exec(QStringLiteral("drop database %1 with (force)").arg(g_database));
+    g_database.drop();
     return 0;
 }
