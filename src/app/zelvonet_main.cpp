@@ -1,9 +1,13 @@
 #include "basedata/basedata.h"
 #include "core/startup.h"
+#include "examinations/examinations.h"
 #include "platform/os/allocator.h"
 
 int main(int argc, char** argv)
 {
     os::keepFreedMemoryMapped();
-    return core::runClient(argc, argv, [](core::App& app) { basedata::registerForms(app); });
+    return core::runClient(argc, argv, [](core::App& app) {
+        basedata::registerForms(app);
+        examinations::registerForms(app);
+    });
 }

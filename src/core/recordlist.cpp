@@ -457,7 +457,10 @@ void RecordList::DeleteRecord()
 {
     if (!m_query || EditGuard() || !m_query->isActive() || m_query->isEmpty())
         return;
-    if (ui::Dialogs::messageBox(QStringLiteral("Végrehajtható a törlés?"), WarningCaption,
+    QString question = QStringLiteral("Végrehajtható a törlés?");
+    if (!config.deleteSecondLine.isEmpty())
+        question += QLatin1Char('\r') + config.deleteSecondLine;
+    if (ui::Dialogs::messageBox(question, WarningCaption,
                                 ui::Dialogs::Buttons::YesNo, ui::Dialogs::Icon::Question)
         != ui::Dialogs::Yes)
         return;

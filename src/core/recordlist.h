@@ -49,6 +49,7 @@ public:
         QString searchField;                // column the quick find looks in
         db::LocateMode searchMode = db::LocateMode::PartialKey;
         QString deleteWord;                 // master lists: "Dolgozóhoz", ...; "": the detail message
+        QString deleteSecondLine;           // added under the delete question after a carriage return
         QVector<ListField> fields;
         bool editable = true;               // false: the grid's Insert, Delete and Enter do nothing
         bool stamped = true;                // before-post stamps the audit columns

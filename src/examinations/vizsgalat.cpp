@@ -1,0 +1,315 @@
+#include "examinations/vizsgalat.h"
+
+#include "core/app.h"
+#include "core/currentemployee.h"
+#include "core/dm.h"
+#include "core/texthelpers.h"
+#include "platform/db/error.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QFormLayout>
+#include <QToolButton>
+
+namespace examinations {
+
+TFormVizsgalat::TFormVizsgalat(core::App& app, const VizsgalatDescriptor& descriptor, QWidget* parent)
+    : TFormSablon02(app, parent), Descriptor(descriptor)
+{
+    const QString t = Descriptor.table;
+    ZQueryVizsgalat.setObjectName(QStringLiteral("ZQueryVizsgalat"));
+    ZQueryVizsgalat.setSql(QStringLiteral("select *\nfrom %1\nwhere (%1_dkod=:dkod)\norder by datum_kelt").arg(t));
+    ZQueryVizsgalat.updateTable = t;
+    ZQueryVizsgalat.keyField = t + QStringLiteral("_kod");
+    ZQuerySearch.sql() = ZQueryVizsgalat.sql();
+    ZQuerySearch.readOnly = true;
+    ZQueryDolgozo_Alap.setSql(QStringLiteral("select *\nfrom dolgozo_alap\nwhere (dolgozo_alap_dkod=:dkod)%1\n"
+                                             "order by datum_kelt")
+                                  .arg(Descriptor.alapFilter.isEmpty() ? QString()
+                                                                       : QStringLiteral(" and (%1)").arg(Descriptor.alapFilter)));
+    ZQueryDolgozo_Alap.readOnly = true;
+    // The picker shows the date and the kind of each visit.
+    ZQueryDolgozo_Alap.afterOpen = [this](db::DataSet& ds) {
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            db::Field& f = ds.field(i);
+            f.setVisible(f.name() == QStringLiteral("datum_kelt") || f.name() == QStringLiteral("vizsgalatfajta"));
+        }
+        ds.fieldByName(QStringLiteral("datum_kelt")).setDisplayLabel(QStringLiteral("Vizsgálat dátuma"));
+        ds.fieldByName(QStringLiteral("vizsgalatfajta")).setDisplayLabel(QStringLiteral("Vizsgálat fajtája"));
+    };
+    ZQueryFixData_Helyseg.setSql(QStringLiteral("select *\nfrom fixdata_helyseg\norder by telepules"));
+    ZQueryFixData_Helyseg.readOnly = true;
+
+    DBSelectData1.DialogCaption = QStringLiteral("Alapsátusz kiválasztása");
+    DBSelectData1.KeyField = QStringLiteral("datum_kelt");
+    DBSelectData1.ListField = QStringLiteral("datum_kelt");
+    DBSelectData1.DataField = QStringLiteral("datum_kelt");
+    DBSelectData1.ListSource = &DataSourceDolgozo_Alap;
+    if (Descriptor.pickerWritesDate)
+        DBSelectData1.DataSource = &DataSourceVizsgalat;
+    DBSelectData1.WriteField = core::TDBSelectData::wfClear;
+    DBSelectData1.FindOptions = core::TDBSelectData::CaseInsensitive;
+
+    auto* column = new QVBoxLayout(PanelAlap);
+    auto* common = new QFormLayout;
+    column->addLayout(common);
+    DBEditKeltHely = new ui::DbEdit(PanelAlap);
+    DBEditKeltHely->setObjectName(QStringLiteral("DBEditKeltHely"));
+    DBEditKeltHely->setDataSource(&DataSourceVizsgalat);
+    DBEditKeltHely->setDataField(QStringLiteral("kelthely"));
+    common->addRow(QStringLiteral("Kelt hely:"), DBEditKeltHely);
+    DBGridHelyseg = new ui::DbGrid(PanelAlap);
+    DBGridHelyseg->setObjectName(QStringLiteral("DBGridHelyseg"));
+    DBGridHelyseg->setDataSource(new db::DataSource(&ZQueryFixData_Helyseg, this));
+    DBGridHelyseg->addColumn(QStringLiteral("telepules"));
+    DBGridHelyseg->hide();
+    common->addRow(QString(), DBGridHelyseg);
+    auto* signer = new QHBoxLayout;
+    auto* alairas = new ui::DbEdit(PanelAlap);
+    alairas->setDataSource(&DataSourceVizsgalat);
+    alairas->setDataField(QStringLiteral("alairas_nev"));
+    SpeedButtonAlairas = makeButton(PanelAlap, "SpeedButtonAlairas", QStringLiteral("..."),
+                                    QStringLiteral("Aláíró orvos nevének frissítése"));
+    signer->addWidget(alairas);
+    signer->addWidget(SpeedButtonAlairas);
+    common->addRow(QStringLiteral("Aláíró orvos:"), signer);
+    DBCheckBox1 = new ui::DbCheckBox(PanelAlap);
+    DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
+    DBCheckBox1->setText(QStringLiteral("Munkahely megjelenítése a nyomtatványon"));
+    DBCheckBox1->setDataSource(&DataSourceVizsgalat);
+    DBCheckBox1->setDataField(QStringLiteral("munkahely"));
+    common->addRow(QString(), DBCheckBox1);
+    m_own = new QWidget(PanelAlap);
+    column->addWidget(m_own);
+
+    connect(SpeedButtonAlairas, &QToolButton::clicked, this, [this] { core::Guarded([this] { SpeedButtonAlairasClick(); }); });
+    connect(DBEditKeltHely, &QLineEdit::textEdited, this, [this] { DBEditKeltHelyKeyUp(); });
+    connect(DBEditKeltHely, &QLineEdit::returnPressed, this, [this] { if (DBGridHelyseg->isVisible()) ChooseTown(); });
+    connect(DBGridHelyseg, &QAbstractItemView::doubleClicked, this, [this] { core::Guarded([this] { ChooseTown(); }); });
+    DBGridHelyseg->onKeyPress = [this](QKeyEvent* e) {
+        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+            return false;   // the arrows move in the list; only Enter chooses
+        core::Guarded([this] { ChooseTown(); });
+        return true;
+    };
+    // Leaving the edit or the list hides the list unless the other one took the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (DBGridHelyseg->isVisible() && now != DBEditKeltHely && now != DBGridHelyseg
+            && !DBGridHelyseg->isAncestorOf(now))
+            DBGridHelyseg->hide();
+    });
+
+    QVector<core::ListField> fields{{QStringLiteral("datum_kelt"), Descriptor.dateLabel}};
+    fields += Descriptor.extraFields;
+    core::RecordList::Config config;
+    config.query = &ZQueryVizsgalat;
+    config.source = &DataSourceVizsgalat;
+    config.searchField = QStringLiteral("datum_kelt");
+    config.deleteSecondLine = Descriptor.deleteSecondLine;
+    config.fields = fields;
+    config.defaultDatumKelt = false;   // the visit's date, or Today() when the form says so
+    SetUpList(config, DBEditKeltHely);
+    List.insertDefaults = [this] { InsertDefaults(); };
+}
+
+qint64 TFormVizsgalat::currentEmployee() const
+{
+    return app().FormDolgozok ? app().FormDolgozok->DolgozoKod() : 0;
+}
+
+QVariant TFormVizsgalat::userValue(const char* name) const
+{
+    const db::DataSet* user = List.UserRow();
+    const db::Field* f = user ? user->findField(QLatin1String(name)) : nullptr;
+    return f ? f->value() : QVariant();
+}
+
+void TFormVizsgalat::FormShow()
+{
+    TFormSablon02::FormShow();   // finds the user's row and opens the list on the employee
+    dm().ZQueryTulajdonos.close();
+    dm().ZQueryTulajdonos.open();
+    // The town list changes only with the catalogue: read it once per run.
+    if (!ZQueryFixData_Helyseg.isActive())
+        ZQueryFixData_Helyseg.open();
+    DBCheckBox1->setVisible(!app().PatientMode);
+}
+
+void TFormVizsgalat::InsertDefaults()
+{
+    OwnDefaults();
+    if (Descriptor.journalLink)
+        JournalLink();
+    if (Descriptor.defaultKeltHely && userValue("kelthely_van").toBool())
+        field(QStringLiteral("kelthely")).setValue(userValue("kelthely"));
+    if (Descriptor.defaultAlairas)
+        field(QStringLiteral("alairas_nev")).setValue(userValue("alairas_nev"));
+    if (Descriptor.dateToday)
+        field(QStringLiteral("datum_kelt")).setValue(Today());
+    AfterDefaults();
+}
+
+void TFormVizsgalat::JournalLink()
+{
+    const qint64 dkod = currentEmployee();
+    ZQueryDolgozo_Alap.close();
+    ZQueryDolgozo_Alap.setParam(QStringLiteral("dkod"), dkod);
+    ZQueryDolgozo_Alap.open();
+    ZQuerySearch.close();
+    ZQuerySearch.setParam(QStringLiteral("dkod"), dkod);
+    ZQuerySearch.open();
+
+    const QString link = Descriptor.table + QStringLiteral("_akod");
+    if (DBSelectData1.Execute() && !ZQueryDolgozo_Alap.isEmpty()) {
+        const QString naploszam = ZQueryDolgozo_Alap.fieldByName(QStringLiteral("naploszam")).asString();
+        if (Descriptor.duplicateCheck && !naploszam.isEmpty()
+            && ZQuerySearch.locate(QStringLiteral("naploszam"), naploszam, db::LocateMode::CaseInsensitive)) {
+            ui::Dialogs::message(QStringLiteral("Ilyen naplószámmal már létezik vizsgálat!"));
+            ZQueryVizsgalat.cancel();
+            throw db::Abort();
+        }
+        field(link).setValue(ZQueryDolgozo_Alap.fieldByName(QStringLiteral("dolgozo_alap_kod")).value());
+        UseVisitKind(ZQueryDolgozo_Alap.fieldByName(QStringLiteral("vizsgalatfajta")).asString());
+        field(QStringLiteral("naploszam")).setValue(naploszam);
+    }
+    if (field(link).isNull()) {
+        ZQueryVizsgalat.cancel();
+        throw db::Abort();
+    }
+}
+
+int TFormVizsgalat::AgeInYears(const QDate& born, const QDate& on)
+{
+    if (!born.isValid() || !on.isValid())
+        return -1;
+    int age = on.year() - born.year();
+    if (on.month() < born.month() || (on.month() == born.month() && on.day() < born.day()))
+        --age;
+    return age;
+}
+
+int TFormVizsgalat::AgeInYears() const
+{
+    if (!app().FormDolgozok)
+        return -1;
+    return AgeInYears(app().FormDolgozok->Value(QStringLiteral("datum_szuletes")).toDate(), Today());
+}
+
+QDate TFormVizsgalat::AddYears(const QDate& date, int years)
+{
+    if (!date.isValid())
+        return {};
+    const int year = date.year() + years;
+    const int day = std::min(date.day(), QDate(year, date.month(), 1).daysInMonth());
+    return QDate(year, date.month(), day);
+}
+
+bool TFormVizsgalat::beginChange()
+{
+    const bool browsing = !ZQueryVizsgalat.isEditing();
+    if (browsing)
+        ZQueryVizsgalat.edit();
+    return browsing;
+}
+
+void TFormVizsgalat::endChange(bool post)
+{
+    if (post)
+        ZQueryVizsgalat.post();
+}
+
+void TFormVizsgalat::SpeedButtonAlairasClick()
+{
+    if (!ZQueryVizsgalat.isActive() || ZQueryVizsgalat.isEmpty())
+        return;
+    const bool post = beginChange();
+    field(QStringLiteral("alairas_nev")).setValue(userValue("alairas_nev"));
+    endChange(post);
+}
+
+void TFormVizsgalat::CopyJob(const QString& codeField, const QString& titleField, bool clear)
+{
+    core::CurrentEmployee* employee = app().FormDolgozok;
+    if (!ZQueryVizsgalat.isActive() || ZQueryVizsgalat.isEmpty() || !employee || !employee->HasEmployee())
+        return;
+    db::Query& jobs = employee->ZQueryDolgozo_Feor();
+    if (!clear && (!jobs.isActive() || jobs.isEmpty()))
+        return;
+    const bool post = beginChange();
+    field(codeField).setValue(clear ? QVariant() : jobs.fieldByName(QStringLiteral("feor")).value());
+    field(titleField).setValue(clear ? QVariant() : jobs.fieldByName(QStringLiteral("beosztas")).value());
+    endChange(post);
+}
+
+void TFormVizsgalat::DBEditKeltHelyKeyUp()
+{
+    if (!ZQueryVizsgalat.isActive() || !ZQueryFixData_Helyseg.isActive())
+        return;
+    DBGridHelyseg->show();
+    DBGridHelyseg->raise();
+    ZQueryFixData_Helyseg.locate(QStringLiteral("telepules"), core::CapitalizeFirst(DBEditKeltHely->text()),
+                                 db::LocateMode::PartialKey);
+}
+
+void TFormVizsgalat::ChooseTown()
+{
+    if (ZQueryFixData_Helyseg.isActive() && !ZQueryFixData_Helyseg.isEmpty()) {
+        if (!ZQueryVizsgalat.isEditing())
+            ZQueryVizsgalat.edit();
+        field(QStringLiteral("kelthely")).setValue(ZQueryFixData_Helyseg.fieldByName(QStringLiteral("telepules")).value());
+    }
+    DBGridHelyseg->hide();
+}
+
+QString TFormVizsgalat::OwnerName() const
+{
+    return dm().ZQueryTulajdonos.isActive() ? dm().ZQueryTulajdonos.fieldByName(QStringLiteral("nev")).asString() : QString();
+}
+
+static QString joinAddress(const db::DataSet& ds)
+{
+    if (!ds.isActive() || ds.isEmpty())
+        return {};
+    return QStringList{ds.fieldByName(QStringLiteral("isz")).asString(), ds.fieldByName(QStringLiteral("telepules")).asString(),
+                       ds.fieldByName(QStringLiteral("cim")).asString()}
+        .join(QStringLiteral(", "));
+}
+
+QString TFormVizsgalat::OwnerAddress() const
+{
+    return joinAddress(dm().ZQueryTulajdonos);
+}
+
+QString TFormVizsgalat::DoctorIdLine() const
+{
+    return QStringLiteral("Kilencjegyű azonosító: ") + userValue("alairas_antsz").toString();
+}
+
+QString TFormVizsgalat::StampNumber() const
+{
+    return userValue("pecsetszam_van").toBool() ? userValue("alairas_pecsetszam").toString() : QString();
+}
+
+QString TFormVizsgalat::WorkplaceLine() const
+{
+    const db::Field* f = ZQueryVizsgalat.findField(QStringLiteral("munkahely"));
+    if (!f || !f->asBool() || !app().FormDolgozok)
+        return {};
+    db::Query& partner = app().FormDolgozok->ZQueryPartner();
+    if (!partner.isActive() || partner.isEmpty())
+        return {};
+    return partner.fieldByName(QStringLiteral("nev")).asString() + QStringLiteral(", ") + joinAddress(partner);
+}
+
+QString TFormVizsgalat::KeltLine(bool dateAsText) const
+{
+    const db::Field& kelt = ZQueryVizsgalat.fieldByName(QStringLiteral("datum_kelt"));
+    return QStringLiteral("Kelt: ") + ZQueryVizsgalat.fieldByName(QStringLiteral("kelthely")).asString()
+           + QStringLiteral(", ") + (dateAsText ? core::DateToText(kelt.asDate()) : kelt.asString());
+}
+
+} // namespace examinations

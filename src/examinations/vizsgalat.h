@@ -1,0 +1,110 @@
+#pragma once
+#include "core/dbselectdata.h"
+#include "core/dm.h"
+#include "core/sablon.h"
+
+#include <QDate>
+#include <functional>
+
+class QToolButton;
+
+namespace ui {
+class DbCheckBox;
+class DbEdit;
+class DbGrid;
+}
+
+namespace examinations {
+
+// What an examination form states about itself; everything else is the
+// shared examination protocol of TFormVizsgalat.
+struct VizsgalatDescriptor {
+    QString table;                    // "dolgozo_orvalk": also the prefix of the key and link columns
+    bool journalLink = true;          // new rows are tied to one of the employee's base-status rows
+    QString alapFilter;               // SQL condition on dolgozo_alap limiting the visits offered; "" all
+    bool pickerWritesDate = true;     // the picked visit's datum_kelt goes into the new row
+    bool duplicateCheck = true;       // one row per employee and journal number
+    bool dateToday = false;           // datum_kelt := today at insert
+    bool defaultKeltHely = true;      // kelthely := the user's when kelthely_van
+    bool defaultAlairas = true;       // alairas_nev := the user's
+    QString deleteSecondLine;         // second line of the delete question
+    QString dateLabel = QStringLiteral("Vizsgálat dátuma");
+    QVector<core::ListField> extraFields;   // grid columns after the date
+};
+
+// The examination record form: a record form over one per-employee table
+// whose rows are opened on the current employee, linked to a journal entry,
+// given the user's place of issue and signing doctor, and printed as a
+// certificate with the owner's header and the doctor's signature.
+class TFormVizsgalat : public core::TFormSablon02 {
+    Q_OBJECT
+public:
+    TFormVizsgalat(core::App& app, const VizsgalatDescriptor& descriptor, QWidget* parent = nullptr);
+
+    const VizsgalatDescriptor Descriptor;
+
+    db::Query ZQueryVizsgalat{&dm().ZConnection};
+    db::DataSource DataSourceVizsgalat{&ZQueryVizsgalat};
+    db::Query ZQueryDolgozo_Alap{&dm().ZConnection};
+    db::DataSource DataSourceDolgozo_Alap{&ZQueryDolgozo_Alap};
+    db::Query ZQuerySearch{&dm().ZConnection};
+    db::Query ZQueryFixData_Helyseg{&dm().ZConnection};
+    core::TDBSelectData DBSelectData1;
+
+    ui::DbEdit* DBEditKeltHely = nullptr;
+    ui::DbGrid* DBGridHelyseg = nullptr;
+    ui::DbCheckBox* DBCheckBox1 = nullptr;       // "Munkahely megjelenítése a nyomtatványon"
+    QToolButton* SpeedButtonAlairas = nullptr;   // "Aláíró orvos nevének frissítése"
+
+    // The current date; tests pin it.
+    std::function<QDate()> Today = [] { return QDate::currentDate(); };
+
+    void FormShow() override;
+
+    // Whole years from the current employee's birth date to Today(); the
+    // age grows on the birthday itself. -1 without a birth date.
+    int AgeInYears() const;
+    static int AgeInYears(const QDate& born, const QDate& on);
+    // The date a number of years later, 29 February becoming 28 February.
+    static QDate AddYears(const QDate& date, int years);
+
+    // Signing doctor button: alairas_nev := the user's, posted when the row was browsing.
+    void SpeedButtonAlairasClick();
+    // Copies the current job into (code, title), or clears them.
+    void CopyJob(const QString& codeField, const QString& titleField, bool clear);
+
+    // Town look-up under the place-of-issue edit.
+    void DBEditKeltHelyKeyUp();
+    void ChooseTown();
+
+    // Certificate lines every examination prints.
+    QString OwnerName() const;
+    QString OwnerAddress() const;
+    QString DoctorIdLine() const;       // "Kilencjegyű azonosító: ..."
+    QString StampNumber() const;        // "" unless the user prints it
+    QString WorkplaceLine() const;      // "" unless the row asks for it
+    QString KeltLine(bool dateAsText) const;
+
+protected:
+    // The row's own defaults (run before the journal link).
+    virtual void OwnDefaults() {}
+    // The picked visit's kind, for forms that map it into their own column.
+    virtual void UseVisitKind(const QString& kind) { Q_UNUSED(kind); }
+    // The end of the insert defaults (validity rules).
+    virtual void AfterDefaults() {}
+
+    db::Field& field(const QString& name) { return ZQueryVizsgalat.fieldByName(name); }
+    QVariant userValue(const char* name) const;
+    // Edits the current row when it is browsing; returns whether to post afterwards.
+    bool beginChange();
+    void endChange(bool post);
+
+    QWidget* m_own = nullptr;       // panel for the form's own edits, inside PanelAlap
+
+private:
+    void InsertDefaults();
+    void JournalLink();
+    qint64 currentEmployee() const;
+};
+
+} // namespace examinations
