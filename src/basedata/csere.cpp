@@ -1,4 +1,5 @@
 #include "basedata/csere.h"
+#include "platform/ui/speed_button.h"
 
 #include "basedata/partnerlist.h"
 #include "core/app.h"
@@ -26,12 +27,7 @@ const QString WarningCaption = QStringLiteral("Figyelmeztetés a felhasználóna
 
 QToolButton* button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRaise(true);
-    return b;
+    return ui::speedButton(parent, QLatin1String(name), caption);
 }
 
 bool askNo(const QString& text)

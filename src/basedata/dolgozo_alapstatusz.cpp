@@ -1,4 +1,5 @@
 #include "basedata/dolgozo_alapstatusz.h"
+#include "platform/ui/speed_button.h"
 
 #include "basedata/alapstatusz_lists.h"
 #include "core/app.h"
@@ -231,11 +232,7 @@ TFormDolgozo_Alapstatusz::~TFormDolgozo_Alapstatusz() = default;
 
 QToolButton* TFormDolgozo_Alapstatusz::referenceButton(QWidget* parent, const QString& form, const QString& hint)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QStringLiteral("SpeedButton_") + form);
-    b->setText(QStringLiteral("?"));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
+    QToolButton* b = ui::speedButton(parent, QStringLiteral("SpeedButton_") + form, QStringLiteral("?"), hint);
     connect(b, &QToolButton::clicked, this, [this, form] { app().forms().open(form); });
     ReferenceButtons.insert(form, b);
     return b;

@@ -1,4 +1,5 @@
 #include "basedata/dolgozok.h"
+#include "platform/ui/speed_button.h"
 
 #include "core/app.h"
 #include "core/dbinfolabel.h"
@@ -129,12 +130,7 @@ QComboBox* codeCombo(QWidget* parent, const char* name, const QStringList& items
 
 QToolButton* smallButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return ui::speedButton(parent, QLatin1String(name), caption, hint);
 }
 
 // An empty masked edit writes its literals alone ("--", "()--"): that is no value.

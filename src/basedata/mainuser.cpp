@@ -1,4 +1,5 @@
 #include "basedata/mainuser.h"
+#include "platform/ui/speed_button.h"
 
 #include "core/app.h"
 #include "core/dbinfolabel.h"
@@ -24,13 +25,7 @@ namespace {
 
 QToolButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRaise(true);
-    return b;
+    return ui::speedButton(parent, QLatin1String(name), caption, hint);
 }
 
 } // namespace

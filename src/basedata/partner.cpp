@@ -1,4 +1,5 @@
 #include "basedata/partner.h"
+#include "platform/ui/speed_button.h"
 
 #include "basedata/partnerlist.h"
 #include "core/app.h"
@@ -61,14 +62,7 @@ void setEditMask(ui::DbEdit* edit, const QString& mask)
 
 QToolButton* navButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRaise(true);
-    return b;
+    return ui::speedButton(parent, QLatin1String(name), caption, hint);
 }
 
 bool hasValue(const db::Field& f) { return !f.isNull(); }

@@ -1,4 +1,5 @@
 #include "basedata/treepicker.h"
+#include "platform/ui/speed_button.h"
 
 #include "core/app.h"
 #include "core/dm.h"
@@ -25,13 +26,7 @@ constexpr int ChoosableRole = Qt::UserRole + 1;
 
 QToolButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRaise(true);
-    return b;
+    return ui::speedButton(parent, QLatin1String(name), caption, hint);
 }
 
 } // namespace

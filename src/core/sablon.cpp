@@ -1,4 +1,5 @@
 #include "core/sablon.h"
+#include "platform/ui/speed_button.h"
 
 #include "core/app.h"
 #include "core/dbinfolabel.h"
@@ -89,16 +90,7 @@ TDM& TFormSablon::dm() const { return *m_app.dm(); }
 
 QToolButton* TFormSablon::makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // Like the original's speed buttons they never take the focus, so that a
-    // click leaves it where the user was typing (Escape, post).
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRaise(true);
-    return b;
+    return ui::speedButton(parent, QLatin1String(name), caption, hint);
 }
 
 QLabel* TFormSablon::makeLabel(QWidget* parent, const char* name, const QString& text)
