@@ -60,28 +60,12 @@ void generate(db::Connection& c)
 
 bench::ScratchDatabase g_database("zbe");
 
-// The employee form shown on the user's site.
-struct Client {
-    core::App app;
-    std::unique_ptr<basedata::TFormDolgozok> form;
-
-    Client()
-    {
-        app.settings.LoginName = QStringLiteral("bench");
-        app.settings.LimitNum = PageRows;
-        auto dm = std::make_unique<core::TDM>(app);
-        dm->attach(g_database.params());
-        app.setDataModule(std::move(dm));
-        form = std::make_unique<basedata::TFormDolgozok>(app);
-        form->show();
-    }
-    ~Client() { form.reset(); }
-};
+using Client = bench::FormClient<basedata::TFormDolgozok>;
 
 // One page: the count, the page and the two detail queries of its first row.
 void showPage(benchmark::State& state, int page)
 {
-    Client client;
+    Client client(g_database, QStringLiteral("bench"), PageRows);
     core::RecordList& list = client.form->List;
     if (list.RowCount() != AtTheSite)
         state.SkipWithError("wrong row count");
@@ -100,7 +84,7 @@ void BM_EmployeeListLastPage(benchmark::State& state) { showPage(state, 0); }
 // Moving to the next employee of the page: the newest base status and the jobs.
 void BM_EmployeeRowChange(benchmark::State& state)
 {
-    Client client;
+    Client client(g_database, QStringLiteral("bench"), PageRows);
     db::Query& employees = client.form->ZQueryDolgozo();
     for (auto _ : state) {
         employees.next();
@@ -172,17 +156,6 @@ BENCHMARK(BM_JournalPostConcurrent)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    ui::Script script;   // nothing may wait for a click
-    ui::ScriptScope scope(script);
-    benchmark::Initialize(&argc, argv);
-    std::fprintf(stderr, "generating %d employees...\n", Employees);
-    if (!g_database.create(generate))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_database.drop();
-    return 0;
+    return bench::runFormBenchmarks(argc, argv, g_database,
+                                     generate, QByteArray::number(Employees).append(" employees").constData());
 }

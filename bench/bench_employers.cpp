@@ -47,25 +47,11 @@ void generateRows(db::Connection& c)
 
 bench::ScratchDatabase g_database("zbe");
 
-struct Client {
-    core::App app;
-    std::unique_ptr<basedata::TFormPartner> form;
-
-    Client()
-    {
-        app.settings.LoginName = QStringLiteral("admin");
-        app.settings.LimitNum = 50;
-        auto dm = std::make_unique<core::TDM>(app);
-        dm->attach(g_database.params());
-        app.setDataModule(std::move(dm));
-        form = std::make_unique<basedata::TFormPartner>(app);
-        form->show();
-    }
-};
+using Client = bench::FormClient<basedata::TFormPartner>;
 
 void BM_EmployerFormOpen(benchmark::State& state)
 {
-    Client client;
+    Client client(g_database, QStringLiteral("admin"), 50);
     for (auto _ : state) {
         client.form->close();
         client.form->show();
@@ -77,7 +63,7 @@ void BM_EmployerFormOpen(benchmark::State& state)
 
 void scroll(benchmark::State& state, bool headcounts)
 {
-    Client client;
+    Client client(g_database, QStringLiteral("admin"), 50);
     if (headcounts)
         client.form->SpeedButtonLetszamClick();
     db::Query& employers = client.form->ZQueryPartner;
@@ -103,17 +89,6 @@ BENCHMARK(BM_EmployerGridScrollWithHeadcounts)->Unit(benchmark::kMillisecond)->U
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    ui::Script script;   // nothing may wait for a click
-    ui::ScriptScope scope(script);
-    benchmark::Initialize(&argc, argv);
-    std::fprintf(stderr, "generating %d employers and %d employees...\n", Employers, Employees);
-    if (!g_database.create(generateRows))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_database.drop();
-    return 0;
+    return bench::runFormBenchmarks(argc, argv, g_database,
+                                     generateRows, QStringLiteral("%1 employers and %2 employees").arg(Employers).arg(Employees).toUtf8().constData());
 }

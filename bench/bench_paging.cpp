@@ -70,26 +70,12 @@ public:
     db::Query ZQueryLista{&dm().ZConnection};
 };
 
-struct Client {
-    core::App app;
-    std::unique_ptr<TFormLista> form;
-
-    Client()
-    {
-        app.settings.LoginName = QStringLiteral("bench");
-        app.settings.LimitNum = 50;
-        auto dm = std::make_unique<core::TDM>(app);
-        dm->attach(g_database.params());
-        app.setDataModule(std::move(dm));
-        form = std::make_unique<TFormLista>(app);
-        form->show();   // opens the list on page 1
-    }
-};
+using Client = bench::FormClient<TFormLista>;
 
 // FormShow's open: count and first page.
 void BM_TemplateOpen(benchmark::State& state)
 {
-    Client client;
+    Client client(g_database, QStringLiteral("bench"), 50);
     for (auto _ : state) {
         client.form->List.CloseList();
         client.form->List.OpenList();
@@ -102,7 +88,7 @@ void BM_TemplateOpen(benchmark::State& state)
 // The "next page" button from page 1 to page 2.
 void BM_TemplateNextPage(benchmark::State& state)
 {
-    Client client;
+    Client client(g_database, QStringLiteral("bench"), 50);
     for (auto _ : state) {
         state.PauseTiming();
         client.form->SpeedButton_Of_First->click();
@@ -116,7 +102,7 @@ void BM_TemplateNextPage(benchmark::State& state)
 // The "last page" button: the deepest OFFSET.
 void BM_TemplateLastPage(benchmark::State& state)
 {
-    Client client;
+    Client client(g_database, QStringLiteral("bench"), 50);
     for (auto _ : state) {
         state.PauseTiming();
         client.form->SpeedButton_Of_First->click();
@@ -183,17 +169,6 @@ BENCHMARK(BM_BareLastPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    ui::Script script;   // nothing may wait for a click
-    ui::ScriptScope scope(script);
-    benchmark::Initialize(&argc, argv);
-    std::fprintf(stderr, "generating %d rows...\n", RowCount);
-    if (!g_database.create(generateRows))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_database.drop();
-    return 0;
+    return bench::runFormBenchmarks(argc, argv, g_database,
+                                     generateRows, QByteArray::number(RowCount).append(" rows").constData());
 }

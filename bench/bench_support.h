@@ -3,14 +3,21 @@
 // is made fresh for the run and dropped at the end, and the client's tables
 // built in it from the SQL folder installed beside the program.
 #pragma once
+#include "core/app.h"
+#include "core/dm.h"
 #include "core/schema.h"
+#include "platform/ui/dialogs.h"
+
+#include <benchmark/benchmark.h>
 #include "platform/db/connection.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QString>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace bench {
@@ -107,5 +114,44 @@ public:
 private:
     QString m_name;
 };
+
+// One form of the client shown on the scratch database, as a logged-in user
+// of that database sees it; the form is made after the data module.
+template <class Form>
+struct FormClient {
+    core::App app;
+    std::unique_ptr<Form> form;
+
+    FormClient(const ScratchDatabase& database, const QString& loginName, int limitNum)
+    {
+        app.settings.LoginName = loginName;
+        app.settings.LimitNum = limitNum;
+        auto dm = std::make_unique<core::TDM>(app);
+        dm->attach(database.params());
+        app.setDataModule(std::move(dm));
+        form = std::make_unique<Form>(app);
+        form->show();
+    }
+};
+
+// The main of a benchmark that shows forms: Qt offscreen, no message box
+// waiting for a click, the database made before and dropped after the runs.
+inline int runFormBenchmarks(int argc, char** argv, ScratchDatabase& database,
+                             const std::function<void(db::Connection&)>& fill, const char* generating)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    ui::Script script;
+    ui::ScriptScope scope(script);
+    benchmark::Initialize(&argc, argv);
+    std::fprintf(stderr, "generating %s...\n", generating);
+    if (!database.create(fill))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    database.drop();
+    return 0;
+}
 
 } // namespace bench
