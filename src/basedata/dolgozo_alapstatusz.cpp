@@ -44,11 +44,7 @@ const char* const ListSql =
 
 ui::DbEdit* dbEdit(QWidget* parent, db::DataSource* source, const QString& field)
 {
-    auto* e = new ui::DbEdit(parent);
-    e->setObjectName(QStringLiteral("DBEdit_") + field);
-    e->setDataSource(source);
-    e->setDataField(field);
-    return e;
+    return ui::bound<ui::DbEdit>(parent, QStringLiteral("DBEdit_") + field, source, field);
 }
 
 ui::DbComboBox* dbCombo(QWidget* parent, db::DataSource* source, const QString& field, const QStringList& items)

@@ -90,19 +90,12 @@ const QStringList WorkingTimeItems = {QStringLiteral("1 - Teljes munkaidő"), QS
 
 ui::DbEdit* dbEdit(QWidget* parent, db::DataSource* source, const char* field, const char* name)
 {
-    auto* e = new ui::DbEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDataSource(source);
-    e->setDataField(QLatin1String(field));
-    return e;
+    return ui::bound<ui::DbEdit>(parent, QLatin1String(name), source, QLatin1String(field));
 }
 
 ui::DbDateEdit* dbDate(QWidget* parent, db::DataSource* source, const char* field, const char* name)
 {
-    auto* e = new ui::DbDateEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDataSource(source);
-    e->setDataField(QLatin1String(field));
+    auto* e = ui::bound<ui::DbDateEdit>(parent, QLatin1String(name), source, QLatin1String(field));
     core::AttachDateEditHelpers(e);
     return e;
 }
@@ -111,9 +104,9 @@ ui::DbComboBox* dbCombo(QWidget* parent, db::DataSource* source, const char* fie
                         const QStringList& items, bool editable = false)
 {
     auto* c = new ui::DbComboBox(parent);
-    c->setObjectName(QLatin1String(name));
     c->setEditable(editable);
     c->addItems(items);
+    c->setObjectName(QLatin1String(name));
     c->setDataSource(source);
     c->setDataField(QLatin1String(field));
     return c;

@@ -37,11 +37,7 @@ const QStringList LetszamKategoriak = {
 
 ui::DbEdit* boundEdit(QWidget* parent, db::DataSource* source, const char* name, const char* field)
 {
-    auto* e = new ui::DbEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDataSource(source);
-    e->setDataField(QLatin1String(field));
-    return e;
+    return ui::bound<ui::DbEdit>(parent, QLatin1String(name), source, QLatin1String(field));
 }
 
 // An edit mask on a data-aware edit: a mask left without any digit stores

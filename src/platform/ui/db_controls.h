@@ -178,4 +178,16 @@ public:
     explicit DbText(QWidget* parent = nullptr);
 };
 
+// A data-aware control made on a panel and bound to one field: the step every
+// edit panel repeats.
+template <class Control>
+Control* bound(QWidget* parent, const QString& objectName, db::DataSource* source, const QString& field)
+{
+    auto* c = new Control(parent);
+    c->setObjectName(objectName);
+    c->setDataSource(source);
+    c->setDataField(field);
+    return c;
+}
+
 } // namespace ui
