@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/formregistry.h"
+#include "core/helpwin.h"
 #include "core/tulajdonos.h"
 #include "core/users.h"
 
@@ -12,6 +13,7 @@ void registerCoreForms(App& app)
     FormRegistry& forms = app.forms();
     forms.addForm(QStringLiteral("TFormUser_Group"), [&app] { return std::make_unique<TFormUser_Group>(app); });
     forms.addForm(QStringLiteral("TFormUser"), [&app] { return std::make_unique<TFormUser>(app); });
+    registerHelpForms(app);
     forms.addForm(QStringLiteral("TFormTulajdonos"), [&app] { return std::make_unique<TFormTulajdonos>(app); });
 }
 

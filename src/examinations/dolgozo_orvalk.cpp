@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "core/currentemployee.h"
 #include "core/dm.h"
+#include "core/formregistry.h"
 #include "core/texthelpers.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
@@ -213,7 +214,12 @@ TFormDolgozo_OrvAlk::TFormDolgozo_OrvAlk(core::App& app, QWidget* parent) : TFor
     iskola->setText(QStringLiteral("33/1998. (VI. 24.) NM rendelet  megjelenítése a nyomtatványon"));
     iskola->setDataSource(src);
     iskola->setDataField(QStringLiteral("iskola_jogszabaly"));
-    form->addRow(QString(), iskola);
+    SpeedButton3 = makeButton(m_own, "SpeedButton3", QStringLiteral("?"), QStringLiteral("33/1998. (VI. 24.) NM rendelet"));
+    auto* decree = new QHBoxLayout;
+    decree->addWidget(iskola);
+    decree->addWidget(SpeedButton3);
+    decree->addStretch();
+    form->addRow(QString(), decree);
 
     connect(DBComboBoxFajta, &QComboBox::textActivated, this, [this] { core::Guarded([this] { DBComboBoxFajtaChange(); }); });
     connect(DBComboBoxVizsgalat, &QComboBox::textActivated, this, [this] { DBComboBoxVizsgalatChange(); });
@@ -222,6 +228,7 @@ TFormDolgozo_OrvAlk::TFormDolgozo_OrvAlk(core::App& app, QWidget* parent) : TFor
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { core::Guarded([this] { AddYearsClick(1); }); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { core::Guarded([this] { AddYearsClick(2); }); });
     connect(SpeedButtonSzoveg, &QToolButton::clicked, this, [this] { SpeedButtonSzovegClick(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { this->app().forms().open(QStringLiteral("TFormHelp5")); });
     // A new examination date on a row being inserted or edited fills an empty validity;
     // scrolling to another row never changes it.
     connect(&ZQueryVizsgalat, &db::DataSet::fieldChanged, this, [this](db::Field* f) {
@@ -318,6 +325,11 @@ void TFormDolgozo_OrvAlk::AddYearsClick(int years)
     const bool post = beginChange();
     field(QStringLiteral("datum_ervenyes")).setValue(AddYears(field(QStringLiteral("datum_kelt")).asDate(), years));
     endChange(post);
+}
+
+void TFormDolgozo_OrvAlk::SpeedButtonHelpClick()
+{
+    app().forms().show(QStringLiteral("TFormHelpWin"), {{QStringLiteral("HelpTopic"), 421}});
 }
 
 void TFormDolgozo_OrvAlk::SpeedButtonSzovegClick()

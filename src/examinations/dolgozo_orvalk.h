@@ -43,6 +43,7 @@ public:
     QToolButton* SpeedButton1 = nullptr;             // "+1"
     QToolButton* SpeedButton2 = nullptr;             // "+2"
     QToolButton* SpeedButtonSzoveg = nullptr;        // text instead of date
+    QToolButton* SpeedButton3 = nullptr;             // the fitness decree's reference window
     ui::DbEdit* DBEditDatumSzov = nullptr;
     ui::DbMemo* DBMemoKorlatozas = nullptr;
     ui::DbGrid* DBGridFEOR = nullptr;                // the employee's jobs; Enter copies into the first pair
@@ -77,6 +78,7 @@ protected:
     void UseVisitKind(const QString& kind) override;
     void AfterDefaults() override;
     void PreviewReport() override;
+    void SpeedButtonHelpClick() override;
 
 private:
     void buildCertificate();

@@ -1,5 +1,6 @@
 #include "basedata/employee_fixture.h"
 #include "core/dbselectdata.h"
+#include "core/helpwin.h"
 #include "examinations/dolgozo_orvalk.h"
 #include "examinations/examinations.h"
 #include "platform/report/document.h"
@@ -7,6 +8,7 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 
 namespace {
@@ -372,6 +374,29 @@ TEST_F(OrvAlkForm, PrintPreviewsTheCertificateOfABrowsingRow)
     report::setPreviewInterface(nullptr);
     ASSERT_EQ(previews.shown.size(), 1u);
     EXPECT_TRUE(previews.shown[0]->pages.at(0).find(QStringLiteral("Elsőfokú időszakos munkaköri orvosi alkalmassági vélemény")));
+}
+
+TEST_F(OrvAlkForm, HelpButtonsOpenTheManualTopicAndTheDecreeWindow)
+{
+    core::registerHelpForms(app);
+    auto* f = openForm();
+    f->SpeedButtonHelp->click();
+    auto* help = app.forms().form<core::TFormHelpWin>(QStringLiteral("TFormHelpWin"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->HelpTopic, 421);
+    EXPECT_TRUE(help->CurrentPage().endsWith(QStringLiteral(".htm")));
+    EXPECT_FALSE(help->CurrentPage().endsWith(QStringLiteral("/Blank.htm")));
+    EXPECT_FALSE(help->WebBrowser1->toPlainText().isEmpty());
+    help->hide();
+
+    QString shown;
+    otherModal = [&shown](QDialog* d) {
+        shown = d->windowTitle();
+        return 0;
+    };
+    f->SpeedButton3->click();
+    EXPECT_EQ(shown, QStringLiteral("33/1998. (VI. 24.) NM rendelet"));
 }
 
 TEST_F(OrvAlkForm, TownJobsAndSignerFillTheRow)
