@@ -118,6 +118,23 @@ TEST_F(EmployeeTest, EditingWithoutChangesAsksNoDuplicateQuestion)
     EXPECT_EQ(f->focusWidget(), f->DBEditTaj);
 }
 
+TEST_F(EmployeeTest, AClickOnAnotherEmployeeWhileEditingKeepsTheTypedData)
+{
+    const qint64 anna = addEmployee(QStringLiteral("Kovács Anna"), QStringLiteral("123-456-788"));
+    addEmployee(QStringLiteral("Szabó Béla"), QStringLiteral("111-111-110"));
+    TFormDolgozok* f = showEmployees();
+    db::Query& q = f->ZQueryDolgozo();
+    ASSERT_TRUE(q.locate(QStringLiteral("dolgozo_kod"), anna, db::LocateMode::Exact));
+    q.edit();
+    set(q, "nev", QStringLiteral("Kovács Anna Mária"));
+    ui::DbGrid* grid = f->DBGrid;
+    const QRect other = grid->visualRect(grid->model()->index(q.recNo() == 1 ? 1 : 0, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, other.center());
+    EXPECT_EQ(messages(), QStringList{GuardText});
+    EXPECT_TRUE(q.isEditing());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nev")).asString(), QStringLiteral("Kovács Anna Mária"));
+}
+
 TEST_F(EmployeeTest, PatientModeSwitchesTheUserAndRestoresHimHoweverTheFormCloses)
 {
     addEmployee(QStringLiteral("Dolgozó Dezső"));
