@@ -30,23 +30,15 @@ public:
         const QStringList given{"Ádám", "Éva", "Ödön", "Zsuzsanna", "Gergő", "Ilona", "Ürmös", "Béla"};
         const QStringList towns{"Győr", "Pécs", "Debrecen", "Szeged", "Miskolc", "Eger"};
         const QStringList jobs{"villanyszerelő", "targoncavezető", "irodai ügyintéző", "hegesztő", "raktáros"};
+        std::vector<db::Row> rows;
         for (int i = 0; i < count; ++i)
-            m_rows.push_back({families[i % families.size()] + ' ' + given[(i / 8) % given.size()],
+            rows.push_back({families[i % families.size()] + ' ' + given[(i / 8) % given.size()],
                               towns[i % towns.size()], QDate(1960, 1, 1).addDays(i * 3),
                               QStringLiteral("%1-%2-%3").arg(100 + i % 900).arg(200 + i % 700).arg(300 + i % 600),
                               jobs[i % jobs.size()], i % 7 != 0});
+        setOpenRows(std::move(rows));
         open();
     }
-
-protected:
-    void doOpen() override
-    {
-        MemTable::doOpen();
-        setRows(std::vector<db::Row>(m_rows));
-    }
-
-private:
-    std::vector<db::Row> m_rows;
 };
 
 // About 50 rows of 5 mm a page.

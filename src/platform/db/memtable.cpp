@@ -23,7 +23,7 @@ void MemTable::doOpen()
 {
     for (const Def& d : std::as_const(m_defs))
         defineField(d.name, d.type, d.size);
-    setRows({});
+    setRows(std::vector<Row>(m_openRows));
 }
 
 void MemTable::doRefresh()

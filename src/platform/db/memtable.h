@@ -11,6 +11,9 @@ public:
     explicit MemTable(QObject* parent = nullptr);
 
     void addField(const QString& name, FieldType type, int size = 0);
+    // The rows the table holds each time it opens (fixed lists, samples,
+    // search results); posted changes last until it is closed.
+    void setOpenRows(std::vector<Row> rows) { m_openRows = std::move(rows); }
     void emptyTable();          // drop every row, stay open
     // Optional key used by refresh(); -1 for none.
     void setKeyField(const QString& name);
@@ -25,6 +28,7 @@ protected:
 private:
     struct Def { QString name; FieldType type; int size; };
     QVector<Def> m_defs;
+    std::vector<Row> m_openRows;
     int m_keyIndex = -1;
     bool m_emptying = false;
 };

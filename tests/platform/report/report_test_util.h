@@ -15,22 +15,13 @@ struct Column {
 // An in-memory table that opens with the given rows in it.
 class Table : public db::MemTable {
 public:
-    Table(const QVector<Column>& columns, std::vector<db::Row> rows) : m_rows(std::move(rows))
+    Table(const QVector<Column>& columns, std::vector<db::Row> rows)
     {
         for (const Column& c : columns)
             addField(c.name, c.type);
+        setOpenRows(std::move(rows));
         open();
     }
-
-protected:
-    void doOpen() override
-    {
-        MemTable::doOpen();
-        setRows(std::vector<db::Row>(m_rows));
-    }
-
-private:
-    std::vector<db::Row> m_rows;
 };
 
 // The only text item with this text on the page; fails the test otherwise.

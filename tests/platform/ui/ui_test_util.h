@@ -18,21 +18,11 @@ struct FieldDef {
 class Table : public db::MemTable {
 public:
     Table(const QVector<FieldDef>& fields, std::vector<db::Row> rows)
-        : m_rows(std::move(rows))
     {
         for (const FieldDef& f : fields)
             addField(f.name, f.type, f.size);
+        setOpenRows(std::move(rows));
     }
-
-protected:
-    void doOpen() override
-    {
-        MemTable::doOpen();
-        setRows(std::vector<db::Row>(m_rows));
-    }
-
-private:
-    std::vector<db::Row> m_rows;
 };
 
 // Shows a top-level widget and makes it the active window, so that focus
