@@ -77,6 +77,17 @@ QRegularExpression likePattern(const QString& pattern)
                               QRegularExpression::DotMatchesEverythingOption);
 }
 
+// A reference text laid out as word-wrapped rich text from the top left.
+QLabel* richLabel(const QString& html, QWidget* parent)
+{
+    auto* label = new QLabel(html, parent);
+    label->setObjectName(QStringLiteral("LabelText"));
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    return label;
+}
+
 QString programFolder(const App& app)
 {
     QString dir = app.settings.ExePath;
@@ -119,7 +130,7 @@ void HelpTable::doOpen()
         rows.push_back(std::move(row));
     }
     // The table's index on SORSZAMSZOV gives the tree its order.
-    const int key = 4;
+    const int key = fieldByName(QStringLiteral("SORSZAMSZOV")).index();
     std::stable_sort(rows.begin(), rows.end(), [key](const db::Row& a, const db::Row& b) {
         return a[key].toString() < b[key].toString();
     });
@@ -224,6 +235,7 @@ TFormHelpWin::TFormHelpWin(App& app, QWidget* parent) : ui::Form(parent), m_app(
     WebBrowser1 = new QTextBrowser(splitter);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setOpenLinks(true);
+    WebBrowser1->setSearchPaths({m_helpFolder + QStringLiteral("HTML")});
     splitter->addWidget(PageControl1);
     splitter->addWidget(WebBrowser1);
     splitter->setStretchFactor(1, 1);
@@ -260,7 +272,7 @@ void TFormHelpWin::onShow()
             title = TableHelp.fieldByName(QStringLiteral("TEMAKOR")).asString();
         }
         Navigate(page.isEmpty() ? QStringLiteral("Blank.htm") : page);
-        FormActivate(nullptr);
+        FormActivate();
         if (!page.isEmpty()) {
             for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
                 if ((*it)->text(0).contains(title)) {
@@ -282,9 +294,8 @@ void TFormHelpWin::onShow()
     }
 }
 
-void TFormHelpWin::FormActivate(QTreeWidgetItem* select)
+void TFormHelpWin::FormActivate()
 {
-    Q_UNUSED(select);
     PageControl1->setCurrentWidget(TabSheetContents);
     TreeView1->clear();
     m_lastAtDepth.fill(nullptr);
@@ -322,13 +333,12 @@ void TFormHelpWin::changeEvent(QEvent* event)
         m_builtByShow = false;
         return;
     }
-    Guarded([this] { FormActivate(nullptr); });
+    Guarded([this] { FormActivate(); });
 }
 
 void TFormHelpWin::Navigate(const QString& htmlFile)
 {
     m_page = m_helpFolder + QStringLiteral("HTML/") + htmlFile;
-    WebBrowser1->setSearchPaths({m_helpFolder + QStringLiteral("HTML")});
     WebBrowser1->setSource(QUrl::fromLocalFile(m_page));
 }
 
@@ -348,14 +358,12 @@ void TFormHelpWin::SpeedButton1Click()
     if (!TableHelp.isActive())
         return;
     const QStringList titles = TableHelp.searchTitles(Edit1->text());
+    std::vector<db::Row> rows;
+    for (const QString& t : titles)
+        rows.push_back({t});
     QuerySearch.close();
+    QuerySearch.setOpenRows(std::move(rows));
     QuerySearch.open();
-    for (const QString& t : titles) {
-        QuerySearch.append();
-        QuerySearch.fieldByName(QStringLiteral("TEMAKOR")).setValue(t);
-        QuerySearch.post();
-    }
-    QuerySearch.first();
     Panel4->setText(QString::number(titles.size()) + QStringLiteral(" témakör összesen"));
 }
 
@@ -430,16 +438,10 @@ TFormReferenceText::TFormReferenceText(App& app, const ReferenceText& text, QWid
     // Memos never show a caret: the focus they get goes on to the panel.
     const bool focusToPanel = text.number == 8 || (text.number >= 11 && text.number <= 14);
     switch (text.display) {
-    case ReferenceDisplay::Labels: {
-        auto* body = new QLabel(text.body, Panel);
-        body->setObjectName(QStringLiteral("LabelText"));
-        body->setTextFormat(Qt::RichText);
-        body->setWordWrap(true);
-        body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        inner->addWidget(body, 1);
+    case ReferenceDisplay::Labels:
+        inner->addWidget(richLabel(text.body, Panel), 1);
         resize(640, 480);
         break;
-    }
     case ReferenceDisplay::Memo:
         Memo = new QPlainTextEdit(Panel);
         Memo->setObjectName(QStringLiteral("Memo1"));
@@ -450,21 +452,15 @@ TFormReferenceText::TFormReferenceText(App& app, const ReferenceText& text, QWid
         inner->addWidget(Memo, 1);
         resize(640, 480);
         break;
-    case ReferenceDisplay::Table: {
+    case ReferenceDisplay::Table:
         ScrollBox = new QScrollArea(Panel);
         ScrollBox->setObjectName(QStringLiteral("ScrollBox1"));
         ScrollBox->setWidgetResizable(true);
-        auto* body = new QLabel(text.body);
-        body->setObjectName(QStringLiteral("LabelText"));
-        body->setTextFormat(Qt::RichText);
-        body->setWordWrap(true);
-        body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        body->setMargin(8);
-        ScrollBox->setWidget(body);
+        ScrollBox->setWidget(richLabel(text.body, nullptr));
+        ScrollBox->widget()->setContentsMargins(8, 8, 8, 8);
         inner->addWidget(ScrollBox, 1);
         resize(720, 560);
         break;
-    }
     case ReferenceDisplay::RichText:
         RichEdit = new QTextBrowser(Panel);
         RichEdit->setObjectName(QStringLiteral("RichEdit1"));

@@ -95,7 +95,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormActivate(QTreeWidgetItem* select);
+    void FormActivate();
     void Navigate(const QString& htmlFile);
 
     App& m_app;
