@@ -42,19 +42,20 @@ bool FormRegistry::erase(const QString& name)
 
 void FormRegistry::addForm(const QString& name, Factory factory)
 {
-    erase(name);
-    auto e = std::make_unique<Entry>();
-    e->name = name;
-    e->factory = std::move(factory);
-    m_entries.push_back(std::move(e));
-    emit changed();
+    add(name, std::move(factory), {});
 }
 
 void FormRegistry::addCommand(const QString& name, Command command)
 {
+    add(name, {}, std::move(command));
+}
+
+void FormRegistry::add(const QString& name, Factory factory, Command command)
+{
     erase(name);
     auto e = std::make_unique<Entry>();
     e->name = name;
+    e->factory = std::move(factory);
     e->command = std::move(command);
     m_entries.push_back(std::move(e));
     emit changed();
@@ -109,20 +110,27 @@ void FormRegistry::apply(QDialog* form, const QVariantMap& properties)
         form->setProperty(it.key().toUtf8().constData(), it.value());
 }
 
-int FormRegistry::open(const QString& name, const QVariantMap& properties)
+QDialog* FormRegistry::prepare(const QString& name, const QVariantMap& properties)
 {
     Entry* e = find(name);
     if (!e)
-        return 0;
+        return nullptr;
     if (e->command) {
         const Command command = e->command;   // the command may re-register itself
         command();
-        return 0;
+        return nullptr;
     }
     QDialog* dialog = form(name);
+    if (dialog)
+        apply(dialog, properties);
+    return dialog;
+}
+
+int FormRegistry::open(const QString& name, const QVariantMap& properties)
+{
+    QDialog* dialog = prepare(name, properties);
     if (!dialog)
         return 0;
-    apply(dialog, properties);
     if (auto* f = qobject_cast<ui::Form*>(dialog))
         return f->showModal();
     return ui::Dialogs::runModal(dialog);
@@ -130,18 +138,9 @@ int FormRegistry::open(const QString& name, const QVariantMap& properties)
 
 void FormRegistry::show(const QString& name, const QVariantMap& properties)
 {
-    Entry* e = find(name);
-    if (!e)
-        return;
-    if (e->command) {
-        const Command command = e->command;
-        command();
-        return;
-    }
-    QDialog* dialog = form(name);
+    QDialog* dialog = prepare(name, properties);
     if (!dialog)
         return;
-    apply(dialog, properties);
     if (auto* f = qobject_cast<ui::Form*>(dialog))
         f->ensureCreated();
     dialog->show();

@@ -65,6 +65,10 @@ private:
         Command command;
         std::unique_ptr<QDialog> instance;
     };
+    void add(const QString& name, Factory factory, Command command);
+    // The form with its properties set, or nullptr when the name is unknown
+    // or names a command (which has then run).
+    QDialog* prepare(const QString& name, const QVariantMap& properties);
     bool erase(const QString& name);
     Entry* find(const QString& name);
     const Entry* find(const QString& name) const;

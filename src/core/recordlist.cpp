@@ -369,20 +369,21 @@ bool RecordList::EditGuard()
 
 void RecordList::InsertRecord()
 {
-    if (!m_query || EditGuard())
-        return;
-    if (firstEdit)
-        firstEdit->setFocus();
-    m_query->insert();
+    BeginEditing(&db::DataSet::insert);
 }
 
 void RecordList::EditRecord()
+{
+    BeginEditing(&db::DataSet::edit);
+}
+
+void RecordList::BeginEditing(void (db::DataSet::*begin)())
 {
     if (!m_query || EditGuard())
         return;
     if (firstEdit)
         firstEdit->setFocus();
-    m_query->edit();
+    (m_query->*begin)();
 }
 
 void RecordList::PostRecord()

@@ -177,6 +177,8 @@ protected:
 private:
     TDM& dm() const;
     void updatePagingBar();
+    // Insert or edit, unless another row is being edited; the focus goes to the first edit.
+    void BeginEditing(void (db::DataSet::*begin)());
     void setEditButtons(bool editing);
     void applyInsertDefaults();
     bool gridKey(QKeyEvent* event);
