@@ -205,14 +205,7 @@ TFormDolgozo_Alapstatusz::TFormDolgozo_Alapstatusz(core::App& app, QWidget* pare
                    {QStringLiteral("vizsgalatfajta"), QStringLiteral("Vizsgálat fajtája"), true},
                    {QStringLiteral("kiegeszites"), QStringLiteral("Kiegészítés")}};
     SetUpList(list, DBDateEditKelt);
-    // Insert and Enter in the grid bring the first tab, with the date edit, to the front.
-    auto gridKeys = DBGrid->onKeyPress;
-    DBGrid->onKeyPress = [this, gridKeys](QKeyEvent* e) {
-        const int key = e->key();
-        if (key == Qt::Key_Insert || key == Qt::Key_Return || key == Qt::Key_Enter)
-            PageControl->setCurrentIndex(0);
-        return gridKeys(e);
-    };
+    core::FirstPageOnGridEdit(DBGrid, PageControl);
 
     // An entry shown anew (scroll, reopen, cancel) colours its findings.
     connect(&DataSourceDolgozo_Alap, &db::DataSource::scrolled, this, [this] { ColorFindingCombos(); });

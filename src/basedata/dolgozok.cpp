@@ -230,19 +230,7 @@ TFormDolgozok::TFormDolgozok(core::App& app, QWidget* parent)
     list.deleteWord = QStringLiteral("Dolgozóhoz");
     SetUpList(list, DBEditNev);
     m_dolgozo.afterScroll = [this](db::DataSet&) { core::Guarded([this] { ShowEmployeeDetails(); }); };
-    // The edit panel's tab comes to the front before the grid's Insert and Enter act.
-    auto gridKeys = DBGrid->onKeyPress;
-    DBGrid->onKeyPress = [this, gridKeys](QKeyEvent* e) {
-        const int key = e->key();
-        if (key == Qt::Key_Insert || key == Qt::Key_Return || key == Qt::Key_Enter)
-            PageControl->setCurrentIndex(0);
-        return gridKeys(e);
-    };
-    // A click in the list drops a pending edit of the employee without asking.
-    DBGrid->onCellClick = [this](int, const QString&) {
-        if (m_dolgozo.isEditing())
-            m_dolgozo.cancel();
-    };
+    core::FirstPageOnGridEdit(DBGrid, PageControl);
     connect(SpeedButtonPost, &QToolButton::pressed, this, [this] { PageControl->setCurrentIndex(0); });
 
     // The jobs: their own guard and buttons; the employee's guard watches them.

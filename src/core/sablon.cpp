@@ -68,6 +68,17 @@ TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent)
     setTabBar(new OwnerDrawnTabBar);
 }
 
+void FirstPageOnGridEdit(ui::DbGrid* grid, QTabWidget* pages)
+{
+    auto listKeys = grid->onKeyPress;
+    grid->onKeyPress = [pages, listKeys](QKeyEvent* e) {
+        const int key = e->key();
+        if (key == Qt::Key_Insert || key == Qt::Key_Return || key == Qt::Key_Enter)
+            pages->setCurrentIndex(0);
+        return listKeys ? listKeys(e) : false;
+    };
+}
+
 // --- TFormSablon ---------------------------------------------------------------
 
 TFormSablon::TFormSablon(App& app, QWidget* parent) : ui::Form(parent), List(app), m_app(app)

@@ -28,6 +28,10 @@ public:
     explicit TPageControl(QWidget* parent = nullptr);
 };
 
+// Insert and Enter in a list's grid bring the first page, with the edits, to
+// the front before the list acts on them.
+void FirstPageOnGridEdit(ui::DbGrid* grid, QTabWidget* pages);
+
 // What every record-form template shares: the form's list (`List`, the
 // record-form protocol), the centred client panel, the quick-find panel,
 // colours from the settings, the F2 / F5 / Esc keys and the form's hooks
