@@ -540,16 +540,7 @@ void RecordList::RefreshList(bool pageReset)
     db::Query& q = *m_query;
     if (q.isEditing() && !q.eof())
         return;   // a row kept in edit by a failed post is not thrown away
-    const QString key = keyField();
-    const db::Field* keyF = key.isEmpty() ? nullptr : q.findField(key);
-    const QVariant value = keyF ? keyF->value() : QVariant();
-    {
-        WaitCursor wait;
-        q.close();
-        q.open();
-    }
-    if (value.isValid() && !q.isEmpty())
-        q.locate(key, value, db::LocateMode::Exact);
+    ReopenAtSameKey(db::LocateMode::Exact);
     focusGrid();
 }
 
@@ -557,6 +548,11 @@ void RecordList::RefreshClick()
 {
     if (!m_query || !m_query->isActive() || EditGuard())
         return;
+    ReopenAtSameKey(db::LocateMode::CaseInsensitive);
+}
+
+void RecordList::ReopenAtSameKey(db::LocateMode mode)
+{
     db::Query& q = *m_query;
     const QString key = keyField();
     const db::Field* keyF = key.isEmpty() ? nullptr : q.findField(key);
@@ -567,7 +563,7 @@ void RecordList::RefreshClick()
         q.open();
     }
     if (value.isValid() && !q.isEmpty())
-        q.locate(key, value, db::LocateMode::CaseInsensitive);
+        q.locate(key, value, mode);
 }
 
 void RecordList::PageClick(PageStep step)

@@ -179,6 +179,8 @@ private:
     void updatePagingBar();
     // Insert or edit, unless another row is being edited; the focus goes to the first edit.
     void BeginEditing(void (db::DataSet::*begin)());
+    // Opens the list again and goes back to the row with the key it was on.
+    void ReopenAtSameKey(db::LocateMode mode);
     void setEditButtons(bool editing);
     void applyInsertDefaults();
     bool gridKey(QKeyEvent* event);
