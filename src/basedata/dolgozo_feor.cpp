@@ -274,8 +274,16 @@ void TFormDolgozok::DBGridFEORTitleClick(const QString& fieldName)
         FeorSearchBy = FeorSearch::Text;
     else
         return;
-    LabelFEORFind->setText(FeorSearchBy == FeorSearch::Text ? QStringLiteral("Keresés szövegre:")
-                                                            : QStringLiteral("Keresés számra:"));
+    ShowFeorSearchColumn();
+}
+
+void TFormDolgozok::ShowFeorSearchColumn()
+{
+    const bool byText = FeorSearchBy == FeorSearch::Text;
+    LabelFEORFind->setText(byText ? QStringLiteral("Keresés szövegre:") : QStringLiteral("Keresés számra:"));
+    // The title of the column searched is bold.
+    DBGridFEOR->setTitleBold(QStringLiteral("szoveg"), byText);
+    DBGridFEOR->setTitleBold(QStringLiteral("szam"), !byText);
 }
 
 } // namespace basedata

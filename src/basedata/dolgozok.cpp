@@ -12,6 +12,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/masked_edit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,16 +125,6 @@ QComboBox* codeCombo(QWidget* parent, const char* name, const QStringList& items
 QToolButton* smallButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
 {
     return ui::speedButton(parent, QLatin1String(name), caption, hint);
-}
-
-// An empty masked edit writes its literals alone ("--", "()--"): that is no value.
-void nullWhenOnlyLiterals(db::DataSet& ds, const QString& fieldName, const QString& literals)
-{
-    if (db::Field* f = ds.findField(fieldName))
-        f->onChange = [literals](db::Field& field) {
-            if (!field.isNull() && field.asString().trimmed() == literals)
-                field.clear();
-        };
 }
 
 } // namespace
@@ -462,8 +453,8 @@ void TFormDolgozok::buildFirstTab()
     grid->setColumnStretch(3, 1);
     PageControl->addTab(TabSheet1, QStringLiteral("A dolgozó adatai <F9>"));
 
-    DBEditTelefon->setInputMask(QStringLiteral("(99)999-99-99"));
-    DBEditTaj->setInputMask(QStringLiteral("999-999-999"));
+    ui::setEditMask(DBEditTelefon, QStringLiteral("(99)999-99-99"));
+    ui::setEditMask(DBEditTaj, QStringLiteral("999-999-999"));
 
     connect(SpeedButtonUtca, &QToolButton::clicked, this, [this] { core::Guarded([this] { SpeedButtonUtcaClick(); }); });
     connect(SpeedButtonTaj, &QToolButton::clicked, this, [this] { core::Guarded([this] { SpeedButtonTajClick(); }); });
@@ -601,7 +592,7 @@ void TFormDolgozok::FormShow()
     m_dolgozo.setSql(listSql());
     CloseFeorFind(true);
     FeorSearchBy = FeorSearch::Text;
-    LabelFEORFind->setText(QStringLiteral("Keresés szövegre:"));
+    ShowFeorSearchColumn();
     ZQueryFixdata_Feor.close();
     ZQueryFixdata_Feor.open();
     ZQueryHelyseg.close();
@@ -655,10 +646,8 @@ void TFormDolgozok::SetListParams()
 
 void TFormDolgozok::AfterOpenList()
 {
-    // Postal code and town fill each other; the masked edits store no literals alone.
+    // Postal code and town fill each other.
     dm().LinkPostalCodeAndTown(m_dolgozo);
-    nullWhenOnlyLiterals(m_dolgozo, QStringLiteral("taj"), QStringLiteral("--"));
-    nullWhenOnlyLiterals(m_dolgozo, QStringLiteral("telefon"), QStringLiteral("()--"));
 }
 
 void TFormDolgozok::SpeedButtonHelpClick()

@@ -141,6 +141,8 @@ public:
     void SpeedButtonFEORDeleteClick();
     void DBGridFEORKeyPress(const QString& text);
     void DBGridFEORTitleClick(const QString& fieldName);
+    // The find label and the bold title follow the column searched.
+    void ShowFeorSearchColumn();
     void EditFEORFindChange();
     void CloseFeorFind(bool restoreGrid);
     void CancelJobEdit();

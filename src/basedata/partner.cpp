@@ -11,11 +11,13 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/masked_edit.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
@@ -38,22 +40,6 @@ const QStringList LetszamKategoriak = {
 ui::DbEdit* boundEdit(QWidget* parent, db::DataSource* source, const char* name, const char* field)
 {
     return ui::bound<ui::DbEdit>(parent, QLatin1String(name), source, QLatin1String(field));
-}
-
-// An edit mask on a data-aware edit: a mask left without any digit stores
-// nothing rather than its separators.
-void setEditMask(ui::DbEdit* edit, const QString& mask)
-{
-    edit->setInputMask(mask);
-    ui::FieldLink* link = edit->dataLink();
-    link->writer = [edit] {
-        const QString text = edit->text();
-        const bool empty = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
-        if (empty)
-            edit->field()->clear();
-        else
-            edit->field()->setValue(text);
-    };
 }
 
 QToolButton* navButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
@@ -249,10 +235,10 @@ void TFormPartner::buildEmployerPage()
     DBEditAdoazonosito = boundEdit(PanelAlap, src, "DBEditAdoazonosito", "adoazonosito");
     DBEditAdoazonosito->setToolTip(QStringLiteral("Csak magánszemély munkáltató esetén kell kitölteni!"));
     DBEditBankszamla = boundEdit(PanelAlap, src, "DBEditBankszamla", "bankszamla");
-    setEditMask(DBEditTelefon, PhoneMask);
-    setEditMask(DBEditFax, PhoneMask);
-    setEditMask(DBEditKsh, QStringLiteral("99999999-9999-999-99"));
-    setEditMask(DBEditAdoszam, QStringLiteral("99999999-9-99"));
+    ui::setEditMask(DBEditTelefon, PhoneMask);
+    ui::setEditMask(DBEditFax, PhoneMask);
+    ui::setEditMask(DBEditKsh, QStringLiteral("99999999-9999-999-99"));
+    ui::setEditMask(DBEditAdoszam, QStringLiteral("99999999-9-99"));
 
     a->addRow(QStringLiteral("Partner neve:"), DBEditNev);
     a->addRow(QStringLiteral("Irányítószám:"), DBEditIsz);
@@ -354,8 +340,8 @@ void TFormPartner::buildSitePages()
     DBEditTTelefon = boundEdit(TabSheetTelephely, src, "DBEditTTelefon", "telefon");
     DBEditTFax = boundEdit(TabSheetTelephely, src, "DBEditTFax", "fax");
     DBEditTKapcsolat = boundEdit(TabSheetTelephely, src, "DBEditTKapcsolat", "kapcsolat");
-    setEditMask(DBEditTTelefon, PhoneMask);
-    setEditMask(DBEditTFax, PhoneMask);
+    ui::setEditMask(DBEditTTelefon, PhoneMask);
+    ui::setEditMask(DBEditTFax, PhoneMask);
     core::CapitalizeOnExit(DBEditTKapcsolat);
     DBCheckBox3 = new ui::DbCheckBox(QStringLiteral("Megszünt telephely"), TabSheetTelephely);
     DBCheckBox3->setObjectName(QStringLiteral("DBCheckBox3"));
@@ -821,6 +807,33 @@ void TFormPartner::SpeedButton_RefreshClick()
     if (contact.isValid() && ZQueryKapcsolat.isActive())
         ZQueryKapcsolat.locate(QStringLiteral("partner_kapcsolat_kod"), contact, db::LocateMode::Exact);
     ShowCurrentPartner(app(), true);
+}
+
+void TFormPartner::DBGridEnter()
+{
+    // A row being typed is left to the edit guard of the grid's click and keys.
+    if (ZQueryPartner.isEditing() || ZQueryTelephely.isEditing() || ZQueryKapcsolat.isEditing())
+        return;
+    SpeedButton_RefreshClick();
+}
+
+bool TFormPartner::eventFilter(QObject* watched, QEvent* event)
+{
+    // The form sees every event of the application (its key preview); the
+    // grid is entered when the user moves the focus into it.
+    if (watched == DBGrid && event->type() == QEvent::FocusIn && isVisible()) {
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::MouseFocusReason:
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            core::Guarded([this] { DBGridEnter(); });
+            break;
+        default:
+            break;
+        }
+    }
+    return TFormSablon05::eventFilter(watched, event);
 }
 
 // --- buttons of the employer page ------------------------------------------------

@@ -115,8 +115,12 @@ public:
     void FormShow() override;
     void FormClose() override;
     void SpeedButtonHelpClick() override;
+    // The employer grid entered by the user: the list is read again, so that
+    // another workstation's changes show.
+    void DBGridEnter();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void SetListParams() override;
     void SetInsertDefaults() override;
     void AfterPostRecord(bool inserted) override;

@@ -5,6 +5,7 @@
 #include "core/formregistry.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/masked_edit.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -128,11 +129,8 @@ void TFormTulajdonos::FormShow()
     PageControl->setCurrentIndex(0);
     const bool freePhone = app().settings.Phone == QLatin1String("1");
     for (ui::DbEdit* e : {DBEditTelefon, DBEditFax})
-        e->setInputMask(freePhone ? QString() : PhoneMask);
-    DBEditAdoszam->setInputMask(TaxNumberMask);
-    // Re-read the row now that the masks are set.
-    for (ui::DbEdit* e : {DBEditTelefon, DBEditFax, DBEditAdoszam})
-        e->dataLink()->reset();
+        ui::setEditMask(e, freePhone ? QString() : PhoneMask);
+    ui::setEditMask(DBEditAdoszam, TaxNumberMask);
     // Nothing stored yet: the form starts the owner row.
     if (ZQueryTulajdonos.isEmpty())
         List.InsertRecord();

@@ -5,6 +5,7 @@
 #include "platform/ui/db_controls.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -505,7 +506,21 @@ TEST_F(EmployeeTest, CatalogueSearchGoesByTextOrByNumber)
     EXPECT_FALSE(f->PanelFEORFind->isVisible());
     EXPECT_EQ(f->DBGridFEOR->maximumHeight(), 183);
 
-    f->DBGridFEORTitleClick(QStringLiteral("szam"));
+    // The column searched shows its title in bold; a click on the other title moves it there.
+    const auto boldTitle = [f](const char* field) {
+        return f->DBGridFEOR->model()
+            ->headerData(f->DBGridFEOR->columnOf(QLatin1String(field)), Qt::Horizontal, Qt::FontRole)
+            .value<QFont>()
+            .bold();
+    };
+    EXPECT_TRUE(boldTitle("szoveg"));
+    EXPECT_FALSE(boldTitle("szam"));
+    QHeaderView* titles = f->DBGridFEOR->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(f->DBGridFEOR->columnOf(QStringLiteral("szam"))) + 5,
+                             titles->height() / 2));
+    EXPECT_TRUE(boldTitle("szam"));
+    EXPECT_FALSE(boldTitle("szoveg"));
     pressKey(f->DBGridFEOR, Qt::Key_2);
     EXPECT_EQ(f->LabelFEORFind->text(), QStringLiteral("Keresés számra:"));
     EXPECT_EQ(current(), QStringLiteral("2211"));

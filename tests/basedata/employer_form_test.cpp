@@ -169,6 +169,36 @@ TEST_F(EmployerForm, TheListFollowsTheUsersGroupAndOptions)
     app.SingleEmployeeMode = false;
 }
 
+TEST_F(EmployerForm, EnteringTheGridShowsAnotherWorkstationsChanges)
+{
+    addPartner(QStringLiteral("Alfa Kft."), QStringLiteral("admin"));
+    TFormPartner* f = showPartner();
+    const auto names = [f] {
+        QStringList list;
+        for (int row = 0; row < f->ZQueryPartner.recordCount(); ++row)
+            list << f->ZQueryPartner.valueAt(row, f->ZQueryPartner.fieldByName(QStringLiteral("nev")).index()).toString();
+        return list;
+    };
+    ASSERT_EQ(names(), QStringList{QStringLiteral("Alfa Kft.")});
+    // Another workstation adds an employer and renames this one.
+    addPartner(QStringLiteral("Béta Bt."), QStringLiteral("admin"));
+    conn().exec(QStringLiteral("update partner set nev = 'Alfa Zrt.' where nev = 'Alfa Kft.'"));
+    f->DBEditNev->setFocus();
+    f->DBGrid->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Alfa Zrt."), QStringLiteral("Béta Bt.")}));
+    EXPECT_EQ(f->ZQueryPartner.fieldByName(QStringLiteral("nev")).asString(), QStringLiteral("Alfa Zrt."))
+        << "the employer that was current stays current";
+    // A row being typed is not thrown away by entering the grid.
+    f->DBEditNev->setFocus();
+    f->ZQueryPartner.edit();
+    f->ZQueryPartner.fieldByName(QStringLiteral("cim")).setValue(QStringLiteral("Új utca 1."));
+    conn().exec(QStringLiteral("update partner set nev = 'Gamma Kft.' where nev = 'Béta Bt.'"));
+    f->DBGrid->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(f->ZQueryPartner.isEditing());
+    EXPECT_EQ(f->ZQueryPartner.fieldByName(QStringLiteral("cim")).asString(), QStringLiteral("Új utca 1."));
+    f->ZQueryPartner.cancel();
+}
+
 TEST_F(EmployerForm, RowsAreColouredByContract)
 {
     const qint64 contract = addPartner(QStringLiteral("A Szerződéses"), QStringLiteral("admin"));

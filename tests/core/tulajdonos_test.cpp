@@ -147,4 +147,30 @@ TEST_F(Owner, EmptyOwnerTableStartsANewRow)
     EXPECT_EQ(owner("c_userid").toString(), QStringLiteral("admin"));
 }
 
+TEST_F(Owner, MaskedEditsLeftWithoutDigitsStoreNull)
+{
+    conn().exec(QStringLiteral("insert into tulajdonos (nev, telefon, fax, adoszam) "
+                               "values ('Rendelő', '(30)123-45-67', '(1)234-56-78', '12345678-1-23')"));
+    app.settings.LoginName = QStringLiteral("admin");
+    app.settings.Phone = QStringLiteral("0");
+    core::TFormTulajdonos* f = ownerForm();
+    otherModal = [&](QDialog*) -> int {
+        // Every digit taken out, as a user empties a field: only the separators stay in the edit.
+        for (QLineEdit* e : {static_cast<QLineEdit*>(f->DBEditTelefon), static_cast<QLineEdit*>(f->DBEditFax),
+                             static_cast<QLineEdit*>(f->DBEditAdoszam)}) {
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            EXPECT_FALSE(e->text().isEmpty()) << "the mask keeps its separators in the edit";
+        }
+        f->SpeedButtonPost->click();
+        f->SpeedButtonCancel->click();
+        return f->result();
+    };
+    app.forms().open(QStringLiteral("TFormTulajdonos"));
+    for (const char* column : {"telefon", "fax", "adoszam"})
+        EXPECT_TRUE(owner(column).isNull()) << column << ": " << owner(column).toString().toStdString();
+    EXPECT_EQ(owner("nev").toString(), QStringLiteral("Rendelő"));
+}
+
 } // namespace

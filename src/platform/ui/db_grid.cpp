@@ -98,6 +98,8 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int r
     }
     if (role == Qt::BackgroundRole && titleColor.isValid())
         return QBrush(titleColor);
+    if (role == Qt::FontRole && boldTitles.contains(c.fieldName, Qt::CaseInsensitive))
+        return boldTitleFont;
     return {};
 }
 
@@ -201,6 +203,24 @@ void DbGrid::setTitleColor(int tcolor)
 {
     m_model->titleColor = fromTColor(tcolor);
     horizontalHeader()->viewport()->update();
+}
+
+void DbGrid::setTitleBold(const QString& fieldName, bool bold)
+{
+    QStringList& titles = m_model->boldTitles;
+    titles.removeAll(fieldName);
+    if (bold)
+        titles << fieldName;
+    m_model->boldTitleFont = horizontalHeader()->font();
+    m_model->boldTitleFont.setBold(true);
+    const int column = columnOf(fieldName);
+    if (column >= 0)
+        emit m_model->headerDataChanged(Qt::Horizontal, column, column);
+}
+
+bool DbGrid::titleBold(const QString& fieldName) const
+{
+    return m_model->boldTitles.contains(fieldName, Qt::CaseInsensitive);
 }
 
 QVariant DbGrid::valueAt(int row, const QString& fieldName) const

@@ -35,6 +35,8 @@ public:
 
     CellColorFn background, foreground;
     QColor titleColor;
+    QStringList boldTitles;   // fields whose column title is bold
+    QFont boldTitleFont;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -69,6 +71,9 @@ public:
     void setCellTextColor(CellColorFn fn);
     void setColor(int tcolor);                 // cell background
     void setTitleColor(int tcolor);            // title row background
+    // The column title of a field in bold (or not).
+    void setTitleBold(const QString& fieldName, bool bold);
+    bool titleBold(const QString& fieldName) const;
 
     // A value of any row, for colour callbacks that look at other columns.
     QVariant valueAt(int row, const QString& fieldName) const;
