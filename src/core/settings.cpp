@@ -14,7 +14,7 @@ namespace {
 
 QString g_currentPrinter;
 
-// The original's integer conversion: "$" marks hexadecimal, otherwise decimal.
+// Integers in the settings file: "$" marks hexadecimal, otherwise decimal.
 std::optional<int> parseInteger(const QString& text)
 {
     const QString t = text.trimmed();
@@ -81,7 +81,7 @@ bool ReadSettings(MainTableType& s)
             s.Protocol = text("Network", "Protocol", QStringLiteral("postgresql-7.3")).left(ProtocolCapacity);
             s.DataBase = text("Network", "DataBase", QStringLiteral("zelvo")).left(DataBaseCapacity);
             s.User = text("Network", "User", QStringLiteral("zelvo")).left(UserCapacity);
-            s.Password = text("Network", "Password", defaultDatabasePassword()).left(PasswordCapacity);
+            s.Password = text("Network", "Password", defaultDatabasePassword());   // kept whole, as the port
         } catch (const ReadFailed&) {
             ui::Dialogs::message(QStringLiteral("Hiányzó ZELVONET.INI fájl, a betöltés megszakadt!"));
             ok = false;

@@ -32,12 +32,12 @@ struct MainTableType {
     QString Vizsg;
 };
 
-// Capacities of the fixed-width text fields of the record.
+// Capacities of the fixed-width text fields of the record. The password has
+// none: a cut password could never connect.
 constexpr int HostCapacity = 30;
 constexpr int ProtocolCapacity = 30;
 constexpr int DataBaseCapacity = 50;
 constexpr int UserCapacity = 30;
-constexpr int PasswordCapacity = 30;
 
 QString settingsFilePath(const MainTableType& s);
 

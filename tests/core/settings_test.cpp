@@ -92,14 +92,23 @@ TEST_F(SettingsTest, ColoursAreReadInHexOrDecimalAndWrittenBackDecimal)
     EXPECT_FALSE(text.contains(QLatin1Char('$')));
 }
 
-TEST_F(SettingsTest, FixedCapacitiesCutLongValuesButThePortStaysWhole)
+TEST_F(SettingsTest, FixedCapacitiesCutLongValuesButThePortAndPasswordStayWhole)
 {
     const QByteArray host(35, 'h');
-    writeFile("[Network]\nHost=" + host + "\nPort=15432\nDataBase=" + QByteArray(60, 'd') + "\n");
+    // A generated password longer than 30 characters must still connect.
+    const QByteArray password = "Xq7vR2mK9pL4sT8wN3bY6cF1hJ5dG0zA";   // 32 characters
+    writeFile("[Network]\nHost=" + host + "\nPort=15432\nDataBase=" + QByteArray(60, 'd') + "\nPassword=" + password + "\n");
     core::ReadSettings(s);
     EXPECT_EQ(s.Host, QString(30, QLatin1Char('h')));
     EXPECT_EQ(s.DataBase, QString(50, QLatin1Char('d')));
     EXPECT_EQ(s.Port, QStringLiteral("15432"));
+    EXPECT_EQ(s.Password, QString::fromLatin1(password));
+    // And it survives the write at shutdown and the next start's read.
+    ASSERT_TRUE(core::WriteSettings(s));
+    core::MainTableType again;
+    again.ExePath = s.ExePath;
+    core::ReadSettings(again);
+    EXPECT_EQ(again.Password, QString::fromLatin1(password));
 }
 
 TEST_F(SettingsTest, MalformedColourStopsReadingWithTheMessage)
