@@ -1144,18 +1144,32 @@ void TFormFomenu::TimerServerDownTimer()
     m_inHeartbeat = nested;
 }
 
+// The first showing's windows come one after another, never stacked: the
+// first-use note (modal), then the current employer with its message when
+// none is set, then the about window, which closes as soon as it loses the
+// focus and so comes last. Whichever of the two timers fires first runs the
+// part of the other that is due.
 void TFormFomenu::TimerAboutTimer()
 {
-    TimerAbout->stop();
-    ActionAboutExecute();
-    ShowCurrentPartner();
-    m_started = true;
+    RunFirstShowWindows(TimerReadMe->isActive(), true);
 }
 
 void TFormFomenu::TimerReadMeTimer()
 {
+    RunFirstShowWindows(true, TimerAbout->isActive());
+}
+
+void TFormFomenu::RunFirstShowWindows(bool readMe, bool about)
+{
+    TimerAbout->stop();
     TimerReadMe->stop();
-    m_readMe->showModal();
+    if (readMe)
+        m_readMe->showModal();
+    if (!about)
+        return;
+    ShowCurrentPartner();
+    ActionAboutExecute();
+    m_started = true;
 }
 
 void TFormFomenu::ShowNewVersion(const QString& info)

@@ -134,6 +134,8 @@ public:
     void TimerServerDownTimer();
     void TimerAboutTimer();
     void TimerReadMeTimer();
+    // The windows of the first showing, due ones in their order.
+    void RunFirstShowWindows(bool readMe, bool about);
     // The update check found another version: show the icon and its news.
     void ShowNewVersion(const QString& info);
 

@@ -1,9 +1,11 @@
 #include "client_fixture.h"
 
+#include "core/aboutwindows.h"
 #include "core/serverdown.h"
 #include "platform/ui/action.h"
 #include "platform/ui/db_grid.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +92,39 @@ protected:
         QTest::keyClick(main.EditFind, key);
     }
 };
+
+TEST_F(MainWindow, FirstLoginShowsItsWindowsOneAfterAnother)
+{
+    auto main = loginAs(QStringLiteral("admin"), AdminPassword);
+    ASSERT_TRUE(main->TimerReadMe->isActive()) << "no employer yet: the first-use note is due";
+    ASSERT_TRUE(main->TimerAbout->isActive());
+    const auto aboutShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::TFormAbout*>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    QStringList order;
+    otherModal = [&](QDialog* d) -> int {
+        if (qobject_cast<core::TFormReadMe*>(d)) {
+            order << QStringLiteral("note");
+            EXPECT_FALSE(aboutShown()) << "the about window would cover the note";
+        }
+        return 0;
+    };
+    script.onShown([&](const ui::Script::Shown& shown) {
+        order << shown.text;
+        EXPECT_FALSE(aboutShown()) << qPrintable(shown.text);
+    });
+    // Whichever timer fires first, the note comes first, then the missing
+    // employer, then the about window.
+    main->TimerAboutTimer();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("note"), PartnerNotSet}));
+    EXPECT_TRUE(aboutShown());
+    EXPECT_FALSE(main->TimerReadMe->isActive());
+    EXPECT_FALSE(main->TimerAbout->isActive());
+    script.onShown({});
+}
 
 TEST_F(MainWindow, ActionsOfMissingFormsStayDisabledUntilRegistered)
 {
