@@ -66,6 +66,11 @@ RecordList::~RecordList()
     }
     if (m_grid)
         m_grid->onKeyPress = nullptr;
+    // Leave no filter behind on widgets that may outlive the list.
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
+    if (m_findEdit)
+        m_findEdit->removeEventFilter(this);
 }
 
 TDM& RecordList::dm() const { return *m_app.dm(); }
@@ -155,7 +160,8 @@ void RecordList::bind()
             Guarded([&] { handled = gridKey(e); });
             return handled;
         };
-        grid->viewport()->installEventFilter(this);
+        m_viewport = grid->viewport();
+        m_viewport->installEventFilter(this);
     }
 
     auto wire = [this](QAbstractButton* button, std::function<void()> handler) {
@@ -186,7 +192,8 @@ void RecordList::bind()
                     QuickFind();
             });
         });
-        find.edit->installEventFilter(this);
+        m_findEdit = find.edit;
+        m_findEdit->installEventFilter(this);
     }
     if (find.close)
         connect(find.close, &QAbstractButton::clicked, this, [this] {
@@ -200,7 +207,8 @@ void RecordList::bind()
 
 bool RecordList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (grid && watched == grid->viewport()) {
+    // Compared by address only: the grid may be part way through its destruction.
+    if (m_viewport && watched == m_viewport) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -215,7 +223,7 @@ bool RecordList::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
-    } else if (find.edit && watched == find.edit && event->type() == QEvent::FocusOut) {
+    } else if (m_findEdit && watched == m_findEdit && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (find.panel && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             find.panel->hide();
@@ -439,6 +447,8 @@ void RecordList::PostRecord()
 
 QString RecordList::deleteMessage(const std::exception& e) const
 {
+    if (!config.deleteRefused.isEmpty())
+        return config.deleteRefused;
     const auto* dbe = dynamic_cast<const db::Error*>(&e);
     if (config.deleteWord.isEmpty() || !dbe || !dbe->isForeignKeyViolation())
         return DetailDeleteMessage;

@@ -49,6 +49,7 @@ public:
         QString searchField;                // column the quick find looks in
         db::LocateMode searchMode = db::LocateMode::PartialKey;
         QString deleteWord;                 // master lists: "Dolgozóhoz", ...; "": the detail message
+        QString deleteRefused;              // "": as deleteWord says; else the one message of any refused delete
         QString deleteSecondLine;           // added under the delete question after a carriage return
         QVector<ListField> fields;
         bool editable = true;               // false: the grid's Insert, Delete and Enter do nothing
@@ -193,6 +194,8 @@ private:
     QPointer<db::DataSource> m_source;
     db::DataSource* m_ownSource = nullptr;
     QPointer<ui::DbGrid> m_grid;          // whose key handler is ours
+    QPointer<QWidget> m_viewport;         // the grid's viewport, which this list filters
+    QPointer<QLineEdit> m_findEdit;       // the find edit, which this list filters
     int m_rowCount = 0;
     int m_pageCount = 0;
     int m_page = 1;

@@ -357,6 +357,7 @@ TFormUser_Group::TFormUser_Group(App& app, QWidget* parent) : TFormSablon02(app,
     list.searchField = QStringLiteral("group_name");
     list.fields = {{QStringLiteral("group_name"), QStringLiteral("Csoport név"), true}};
     list.stamped = false;   // group rows are not stamped
+    list.deleteRefused = QStringLiteral("Tartoznak még adatok a Csoporthoz!");   // whatever the server's reason
     list.defaultEmployee = false;
     list.defaultEmployerAndSite = false;
     list.defaultDatumKelt = false;

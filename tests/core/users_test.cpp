@@ -298,4 +298,32 @@ TEST_F(Users, GroupsAreMadeByASuperuserAndKeptWhileInUse)
     EXPECT_LT(f->DBLookupComboBoxGroup->findText(QStringLiteral("központ")), 0);
 }
 
+TEST_F(Users, AnyRefusedGroupDeleteShowsTheGroupMessage)
+{
+    logIn(QStringLiteral("admin"));
+    // A row of another table that refers to a group: the server refuses its delete.
+    conn().executeScript(QStringLiteral("create table labor_minta (minta_gkod integer references zelvo_user_group);"));
+    conn().exec(QStringLiteral("insert into labor_minta values ($1)"), {kozpont});
+    auto* groups = app.forms().form<core::TFormUser_Group>(QStringLiteral("TFormUser_Group"));
+    groups->ensureCreated();
+    groups->show();
+    const struct {
+        const char* group;
+        const char* why;
+    } cases[] = {{"rendelo", "users belong to it"}, {"központ", "another table refers to it"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(groups->ZQueryUser_Group.locate(QStringLiteral("group_name"), QString::fromUtf8(c.group),
+                                                    db::LocateMode::Exact));
+        script.clear();
+        script.answerNext(ui::Dialogs::Yes);
+        groups->SpeedButtonDelete->click();
+        EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Végrehajtható a törlés?"),
+                                               QStringLiteral("Tartoznak még adatok a Csoporthoz!")}))
+            << c.why;
+        EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from zelvo_user_group where group_name = $1"),
+                                {QString::fromUtf8(c.group)}).toInt(), 1) << c.why;
+    }
+    groups->close();
+}
+
 } // namespace
