@@ -11,6 +11,11 @@ FormRegistry::FormRegistry(QObject* parent) : QObject(parent) {}
 
 FormRegistry::~FormRegistry()
 {
+    // Every form is hidden while all of them are whole: hiding moves the focus
+    // and ends edits, and the handlers that run then may use any form.
+    for (auto& e : m_entries)
+        if (e->instance && e->instance->isVisible())
+            e->instance->hide();
     // Later forms may use earlier ones while they are destroyed: reverse order.
     while (!m_entries.empty())
         m_entries.pop_back();

@@ -1,4 +1,5 @@
 #include "core/sablon.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/speed_button.h"
 
 #include "core/app.h"
@@ -237,8 +238,8 @@ void TFormSablon::FormResize()
 {
     if (!PanelClient)
         return;
-    // The original measured the outer size of the window; the client area is
-    // what is left inside the frame.
+    // The panel is placed by the outer size of the window (frame included);
+    // its height is held to the client area left inside the frame.
     const QRect outer = frameGeometry();
     const int panelHeight = qMax(0, qMin(outer.height() - 44, height()));
     PanelClient->setGeometry((outer.width() - DesignWidth) / 2 + 4, 0, ClientPanelWidth, panelHeight);
@@ -260,6 +261,29 @@ bool TFormSablon::onClose()
 {
     Guarded([this] { FormClose(); });
     return true;
+}
+
+bool TFormSablon::onCloseBox()
+{
+    RecordList* editing = nullptr;
+    for (RecordList* list : {ActiveList(), &List, List.detail})
+        if (!editing && list && list->query() && list->query()->isEditing())
+            editing = list;
+    if (!editing)
+        return true;
+    switch (ui::Dialogs::messageBox(QStringLiteral("Az adatok még szerkesztés alatt vannak. Először rögzítsük!"),
+                                    QStringLiteral("Figyelmeztetés a felhasználónak!"),
+                                    ui::Dialogs::Buttons::YesNoCancel, ui::Dialogs::Icon::Warning)) {
+    case ui::Dialogs::Yes:
+        Guarded([editing] { editing->PostRecord(); });
+        // A refused post has told the user why; the row stays for correction.
+        return !editing->query()->isEditing();
+    case ui::Dialogs::No:
+        Guarded([editing] { editing->query()->cancel(); });
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TFormSablon::onKeyDown(QKeyEvent* event)

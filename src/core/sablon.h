@@ -158,6 +158,9 @@ protected:
     void onCreate() override { FormCreate(); }
     void onShow() override;
     bool onClose() override;
+    // Closing by the close box while a row is being edited asks whether to
+    // store it first (Igen), drop it (Nem) or stay (Mégsem).
+    bool onCloseBox() override;
     bool onKeyDown(QKeyEvent* event) override;
     bool onKeyPress(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -466,6 +466,49 @@ TEST_F(RecordForm, EscapeCancelsThenClosesTheForm)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+TEST_F(RecordForm, CloseBoxWhileEditingAsksWhetherToStoreFirst)
+{
+    // The close box (or the system's close key) sends the window a close event.
+    const struct {
+        int answer;
+        const char* typed;      // "tilos": the database refuses the row
+        bool closed;
+        int rowsStored;
+    } cases[] = {
+        {ui::Dialogs::Yes, "Megtartott", true, 1},
+        {ui::Dialogs::Yes, "tilos", false, 0},      // a refused post keeps the form open with the row
+        {ui::Dialogs::No, "Elvetett", true, 0},
+        {ui::Dialogs::Cancel, "Folytatott", false, 0},
+    };
+    for (const auto& c : cases) {
+        conn().exec(QStringLiteral("delete from minta"));
+        auto f = showForm();
+        db::Query& q = f->ZQueryMinta;
+        f->SpeedButtonInsert->click();
+        typeText(f->DBEditNev, QStringLiteral("Próba"));
+        f->DBEditMegjegyzes->setFocus();
+        typeText(f->DBEditMegjegyzes, QString::fromUtf8(c.typed));
+        script.clear();
+        script.answerNext(c.answer);
+        f->close();
+        ASSERT_FALSE(script.shown().isEmpty()) << c.typed;
+        EXPECT_EQ(script.shown().first().text, GuardText) << c.typed;
+        EXPECT_EQ(script.shown().first().buttons, ui::Dialogs::Buttons::YesNoCancel) << c.typed;
+        EXPECT_EQ(f->isVisible(), !c.closed) << c.typed;
+        EXPECT_EQ(rowsInTable(), c.rowsStored) << c.typed;
+        if (!c.closed) {
+            EXPECT_EQ(q.state(), db::State::Insert) << c.typed;
+            EXPECT_EQ(f->DBEditMegjegyzes->text(), QString::fromUtf8(c.typed)) << c.typed;
+        }
+    }
+    // Nothing being edited: the form closes without a question.
+    auto f = showForm();
+    script.clear();
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(RecordForm, LimitSwitchAsksAndHoldsForEveryList)
 {
     addRows(120);

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ui {
 
@@ -36,6 +37,18 @@ QMessageBox::StandardButton toQt(Dialogs::Button b)
     case Dialogs::Yes: return QMessageBox::Yes;
     case Dialogs::No: return QMessageBox::No;
     default: return QMessageBox::NoButton;
+    }
+}
+
+// The question buttons read the same on every workstation, whatever
+// translations of Qt are installed.
+QString captionOf(Dialogs::Button b)
+{
+    switch (b) {
+    case Dialogs::Yes: return QStringLiteral("Igen");
+    case Dialogs::No: return QStringLiteral("Nem");
+    case Dialogs::Cancel: return QStringLiteral("Mégsem");
+    default: return {};
     }
 }
 
@@ -118,8 +131,11 @@ int Dialogs::showBox(Kind kind, const QString& text, const QString& caption, But
         return offered.contains(fallback) ? fallback : offered.first();
     }
     QMessageBox box(toQt(icon), caption, shownText(text), QMessageBox::NoButton, dialogParent());
-    for (Button b : offered)
-        box.addButton(toQt(b));
+    for (Button b : offered) {
+        QPushButton* button = box.addButton(toQt(b));
+        if (const QString caption = captionOf(b); !caption.isEmpty())
+            button->setText(caption);
+    }
     if (defaultButton != NoButton)
         box.setDefaultButton(toQt(defaultButton));
     const auto clicked = QMessageBox::StandardButton(box.exec());

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,6 +47,19 @@ Form::Form(QWidget* parent) : QDialog(parent)
 Form::~Form()
 {
     qApp->removeEventFilter(this);
+    // The derived form's members are gone by now, but its widgets are not:
+    // QDialog's destructor hides the window, which moves the focus, makes an
+    // edit emit editingFinished and the application emit focusChanged. None
+    // of the form's handlers may run on what is left of it, so the form's
+    // objects fall silent and the application's signals let go of it before
+    // the window is hidden.
+    disconnect(qApp, nullptr, this, nullptr);
+    const QList<QObject*> objects = findChildren<QObject*>();
+    for (QObject* o : objects)
+        o->blockSignals(true);
+    blockSignals(true);
+    if (isVisible())
+        hide();
 }
 
 void Form::ensureCreated()
@@ -83,6 +97,15 @@ void Form::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         onShow();
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    if (isVisible() && !onCloseBox()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void Form::keyPressEvent(QKeyEvent* event)

@@ -13,6 +13,8 @@ namespace ui {
 //   onShow()     each time the form is shown
 //   onClose()    each time the form closes (close(), setModalResult, Escape handled
 //                by the form...); returning false keeps it open
+//   onCloseBox() the window's close box, the system's close key or close():
+//                asked before onClose; returning false keeps the form open
 //   onKeyDown()  every key pressed anywhere on the form, before the focused
 //                control sees it; return true to swallow the key
 //   onKeyPress() the same for keys that type a character (Enter, Escape and
@@ -42,10 +44,12 @@ protected:
     virtual void onCreate() {}
     virtual void onShow() {}
     virtual bool onClose() { return true; }
+    virtual bool onCloseBox() { return true; }
     virtual bool onKeyDown(QKeyEvent* event) { Q_UNUSED(event); return false; }
     virtual bool onKeyPress(QKeyEvent* event) { Q_UNUSED(event); return false; }
 
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
