@@ -37,8 +37,8 @@ public:
     TFrameType frame() const { return m_frame; }
     void setAlignment(Qt::Alignment alignment);   // left, right or centre
     Qt::Alignment alignment() const { return m_alignment; }
-    // Fitting the box to the text is a design-time aid of the original; the
-    // flag is kept for the forms that set it and changes nothing.
+    // The box keeps the size its form gives it; the flag is kept for the
+    // forms that set it and changes nothing.
     void setAutoSize(bool on) { m_autoSize = on; }
     bool autoSize() const { return m_autoSize; }
 

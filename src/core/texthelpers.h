@@ -26,7 +26,7 @@ void CapitalizeFieldOnExit(ui::DataAware& edit);
 void CapitalizeOnExit(ui::DbEdit* edit);
 
 // "2024. 03. 05." for printed forms; the zero date (an invalid date, or the
-// original's day zero 1899-12-30) gives "".
+// day zero 1899-12-30 that migrated data carries for "no date") gives "".
 QString DateToText(const QDate& date);
 
 // Check digit of a TAJ number (blanks and hyphens ignored). A nine-character

@@ -61,7 +61,7 @@ protected:
 TEST_F(SchemaTest, CreatesOnlyMissingTablesAndSkipsCommentsAndBlankLines)
 {
     QByteArray list = ";partner:partner.sql\n\n";
-    for (int i = 0; i < 105; ++i) // more lines than the original's reader took
+    for (int i = 0; i < 105; ++i) // a long list: every line is read, however many
         list += ";comment " + QByteArray::number(i) + "\n";
     list += "t_a:t_a.sql\r\nt_b:t_b.sql\n";
     write(QStringLiteral("SQL/Create.ini"), list);

@@ -76,7 +76,7 @@ TEST(TextHelpers, DateToTextWritesThePrintedFormat)
         {QDate(2024, 3, 5), "2024. 03. 05."},
         {QDate(2001, 1, 1), "2001. 01. 01."},
         {QDate(), ""},
-        {QDate(1899, 12, 30), ""},   // the original's day zero
+        {QDate(1899, 12, 30), ""},   // day zero of migrated data: no date
     };
     for (const auto& c : cases)
         EXPECT_EQ(core::DateToText(c.date), QString::fromUtf8(c.expected)) << c.date.toString().toStdString();

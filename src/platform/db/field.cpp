@@ -296,7 +296,7 @@ QVariant Field::convert(const QVariant& v) const
             s = QString::fromUtf8(v.toByteArray());
         else
             s = v.toString();
-        // varchar(n): the column's width is the limit, as in the original controls.
+        // varchar(n): the column's width is the limit; longer text is cut to it.
         if (m_size > 0 && s.size() > m_size)
             s.truncate(m_size);
         return s;

@@ -17,9 +17,9 @@ bool sameName(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-// The integer text the original's conversion accepted: an optional sign, then
-// decimal digits, or hexadecimal after "$", "0x" or "x". Hexadecimal takes the
-// full 32 bits, so "$FFFFFFFF" is -1 as it was there.
+// The integer texts an ini value may hold: an optional sign, then decimal
+// digits, or hexadecimal after "$", "0x" or "x". Hexadecimal takes the full
+// 32 bits, so "$FFFFFFFF" is -1, as settings files written on Windows hold it.
 std::optional<int> parseInteger(QStringView text)
 {
     text = text.trimmed();

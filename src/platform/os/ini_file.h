@@ -6,7 +6,7 @@
 
 namespace os {
 
-// The Windows ini format as the original program read and wrote it.
+// The Windows ini format, so that settings files written on Windows read the same.
 // Section and key names match case-insensitively; values are text kept as
 // written (only blanks around key and value are trimmed, as Windows does).
 // Changes stay in memory until save(); comment, blank and unreadable lines

@@ -58,7 +58,7 @@ QString plainTextBetween(const QTextDocument& document, double top, double botto
 // lines that no other line straddles, ascending, the last one the height.
 std::vector<double> cutPositions(const RichText& rich);
 
-// Rich-text fields of the original hold RTF. The office layer installs the
+// Rich-text columns of the database hold RTF. The office layer installs the
 // converter; without it the RTF control words are stripped to plain text.
 void setRtfConverter(std::function<QString(const QString& rtf)> toHtml);
 QString rtfToPlainText(const QString& rtf);

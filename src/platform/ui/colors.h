@@ -5,13 +5,13 @@ class QWidget;
 
 namespace ui {
 
-// Colours of the original are Windows TColor integers: 0x00BBGGRR. The high
+// Colours are stored as Windows TColor integers: 0x00BBGGRR. The high
 // byte 0xFF marks a system colour (clBtnFace and friends), taken from the
 // application palette; clNone and clDefault give an invalid QColor.
 QColor fromTColor(int tcolor);
 int toTColor(const QColor& color);
 
-// Named colours as the original writes them.
+// Named colours under their TColor names.
 constexpr int clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080,
               clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080,
               clSilver = 0xC0C0C0, clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,

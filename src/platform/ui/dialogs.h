@@ -9,7 +9,7 @@ class QDialog;
 
 namespace ui {
 
-// Modal results, numbered as the original numbers them (mrOk = IDOK = 1 ...).
+// Modal results, numbered as the Windows dialog results (mrOk = IDOK = 1 ...).
 enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
                          mrIgnore = 5, mrYes = 6, mrNo = 7 };
 
@@ -17,7 +17,7 @@ class Script;
 
 // Every message, question, input box, file or folder choice and modal form of
 // the program goes through here, so that tests can answer them (see Script).
-// Texts may use "\r" (the original's line break); it is shown as a line break.
+// Texts may use "\r" as a line break (the stored texts do); it is shown as one.
 class Dialogs {
 public:
     enum Button : int { NoButton = mrNone, Ok = mrOk, Cancel = mrCancel, Abort = mrAbort,
@@ -37,7 +37,7 @@ public:
     static std::optional<QString> inputBox(const QString& caption, const QString& prompt,
                                            const QString& defaultValue = {});
     // File and folder choices: empty when cancelled. The filter is Qt's
-    // ("Táblák (*.xls);;Minden (*)") or the original's ("Táblák|*.xls|Minden|*.*").
+    // ("Táblák (*.xls);;Minden (*)") or the bar-separated form ("Táblák|*.xls|Minden|*.*").
     static QString openFileName(const QString& caption, const QString& dir = {}, const QString& filter = {});
     static QString saveFileName(const QString& caption, const QString& dir = {}, const QString& filter = {});
     static QString folder(const QString& caption, const QString& dir = {});
@@ -49,7 +49,7 @@ public:
     static Script* script();
 
     static QString shownText(const QString& text);     // "\r\n" and "\r" become "\n"
-    static QString qtFilter(const QString& filter);     // the original's filter in Qt's form
+    static QString qtFilter(const QString& filter);     // a bar-separated filter in Qt's form
 
 private:
     static int showBox(Kind kind, const QString& text, const QString& caption, Buttons buttons,

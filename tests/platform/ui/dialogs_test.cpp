@@ -114,7 +114,7 @@ TEST(DialogsScript, ModalDialogWithoutRunnerReturnsAtOnce)
     EXPECT_EQ(script.modalCount(), 2);
 }
 
-TEST(Dialogs, FiltersOfTheOriginalBecomeQtFilters)
+TEST(Dialogs, BarSeparatedFiltersBecomeQtFilters)
 {
     struct Case { QString given, expected; };
     const Case cases[] = {
