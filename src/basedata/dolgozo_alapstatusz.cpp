@@ -198,9 +198,9 @@ TFormDolgozo_Alapstatusz::TFormDolgozo_Alapstatusz(core::App& app, QWidget* pare
     list.query = &ZQueryDolgozo_Alap;
     list.source = &DataSourceDolgozo_Alap;
     list.deleteWord = QStringLiteral("Státushoz");
-    list.fields = {{QStringLiteral("dolgozo_alap_pkod"), QString(), true},
-                   {QStringLiteral("dolgozo_alap_tkod"), QString(), true},
-                   {QStringLiteral("dolgozo_alap_dkod"), QString(), true},
+    list.fields = {{QStringLiteral("dolgozo_alap_pkod"), QStringLiteral("Partner"), true},
+                   {QStringLiteral("dolgozo_alap_tkod"), QStringLiteral("Telephely"), true},
+                   {QStringLiteral("dolgozo_alap_dkod"), QStringLiteral("Dolgozó"), true},
                    {QStringLiteral("datum_kelt"), QStringLiteral("Vizsgálat dátuma")},
                    {QStringLiteral("vizsgalatfajta"), QStringLiteral("Vizsgálat fajtája"), true},
                    {QStringLiteral("kiegeszites"), QStringLiteral("Kiegészítés")}};
@@ -623,8 +623,28 @@ void TFormDolgozo_Alapstatusz::SetInsertDefaults()
     if (!newest.isEmpty())
         copyFrom(newest, {QStringLiteral("dolgozo_alap_kod"), QStringLiteral("naploszam"), QStringLiteral("vizsgalatfajta"),
                           QStringLiteral("kiegeszites")});
+    UseEmployeesEmployerAndSite();
     q.fieldByName(QStringLiteral("datum_kelt")).setValue(today);
     ColorFindingCombos();
+}
+
+void TFormDolgozo_Alapstatusz::UseEmployeesEmployerAndSite()
+{
+    // The visit belongs where the employee works now: an employee moved to
+    // another employer or site since the previous entry is filed there.
+    db::Query& q = ZQueryDolgozo_Alap;
+    db::Query employee(&dm().ZConnection);
+    employee.readOnly = true;
+    employee.setSql(QStringLiteral("select dolgozo_pkod, dolgozo_tkod\nfrom dolgozo\nwhere (dolgozo_kod=:dkod)"));
+    employee.setParam(QStringLiteral("dkod"), q.fieldByName(QStringLiteral("dolgozo_alap_dkod")).value());
+    employee.open();
+    if (employee.isEmpty())
+        return;
+    for (auto [own, from] : {std::pair{"dolgozo_alap_pkod", "dolgozo_pkod"}, std::pair{"dolgozo_alap_tkod", "dolgozo_tkod"}}) {
+        const db::Field& value = employee.fieldByName(QLatin1String(from));
+        if (!value.isNull())
+            q.fieldByName(QLatin1String(own)).setValue(value.value());
+    }
 }
 
 void TFormDolgozo_Alapstatusz::SpeedButtonMasolasClick()
@@ -646,6 +666,7 @@ void TFormDolgozo_Alapstatusz::SpeedButtonMasolasClick()
     source.open();
     if (!source.isEmpty())
         copyFrom(source, {QStringLiteral("dolgozo_alap_kod"), QStringLiteral("kiegeszites")});
+    UseEmployeesEmployerAndSite();
     q.fieldByName(QStringLiteral("testsuly")).clear();
     q.fieldByName(QStringLiteral("bmi")).clear();
     q.fieldByName(QStringLiteral("naploszam")).setValue(number);

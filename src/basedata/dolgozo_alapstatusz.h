@@ -125,6 +125,8 @@ private:
     void updateReferenceButtons();
     // Copies every column of `source` except those named into the new row.
     void copyFrom(const db::DataSet& source, const QStringList& except);
+    // The new entry's employer and site := the employee's own (dolgozo_pkod, dolgozo_tkod).
+    void UseEmployeesEmployerAndSite();
     // Applies the BMI outcome; false when the post must not go on.
     bool applyBmi();
     bool m_copying = false;

@@ -293,6 +293,62 @@ TEST_F(BaseStatus, NewEntryStartsFromTheNewestAndACopyFromTheChosenOne)
     EXPECT_EQ(supplements, (QStringList{QString(), QStringLiteral("Beutalással"), QStringLiteral("Védőoltás - Beutalással")}));
 }
 
+TEST_F(BaseStatus, AMovedEmployeesNewVisitIsFiledWhereTheEmployeeWorksNow)
+{
+    addEntry(QStringLiteral("2024-02-01"), QStringLiteral("Időszakos munkaköri"), QStringLiteral(", bor, naploszam"),
+             QStringLiteral(", 'hámló', '20240201/3'"));
+    const struct {
+        qint64 partner, site;
+        const char* move;
+    } moves[] = {{1, 3, "to another site"}, {2, 2, "to another employer"}};
+    for (const auto& m : moves) {
+        conn().exec(QStringLiteral("update dolgozo set dolgozo_pkod = $1, dolgozo_tkod = $2 where dolgozo_kod = $3"),
+                    {m.partner, m.site, anna});
+        conn().exec(QStringLiteral("update zelvo_user set partner_kod = $1, telephely_kod = $2"), {m.partner, m.site});
+        if (app.dm()->ZQueryUser.isActive())
+            app.dm()->ZQueryUser.refresh();
+        basedata::TFormDolgozok* employees = showEmployees();
+        employees->hide();
+        employees->show();   // the list of the employer and site the user works on now
+        ASSERT_TRUE(employees->ZQueryDolgozo().locate(QStringLiteral("dolgozo_kod"), anna, db::LocateMode::Exact)) << m.move;
+        TFormDolgozo_Alapstatusz* f = open();
+        db::Query& q = f->ZQueryDolgozo_Alap;
+        // A new entry and a copy of the old one alike: the employee's employer and site,
+        // the rest from the entry they start from.
+        for (QToolButton* start : {f->SpeedButtonInsert, f->SpeedButtonMasolas}) {
+            q.first();
+            start->click();
+            ASSERT_EQ(q.state(), db::State::Insert) << m.move;
+            EXPECT_EQ(q.fieldByName(QStringLiteral("dolgozo_alap_pkod")).asInteger(), m.partner) << m.move;
+            EXPECT_EQ(q.fieldByName(QStringLiteral("dolgozo_alap_tkod")).asInteger(), m.site) << m.move;
+            EXPECT_EQ(q.fieldByName(QStringLiteral("bor")).asString(), QStringLiteral("hámló")) << m.move;
+            q.cancel();
+        }
+        f->close();
+    }
+}
+
+TEST_F(BaseStatus, EmptyKeysAreNamedInTheRequiredFieldMessage)
+{
+    TFormDolgozo_Alapstatusz* f = open();
+    db::Query& q = f->ZQueryDolgozo_Alap;
+    const struct {
+        const char* column;
+        const char* message;
+    } cases[] = {{"dolgozo_alap_pkod", "A(z) Partner nem maradhat üresen!"},
+                 {"dolgozo_alap_tkod", "A(z) Telephely nem maradhat üresen!"},
+                 {"dolgozo_alap_dkod", "A(z) Dolgozó nem maradhat üresen!"}};
+    for (const auto& c : cases) {
+        f->SpeedButtonInsert->click();
+        set(q, QStringLiteral("vizsgalatfajta"), QStringLiteral("Egyéb"));
+        q.fieldByName(QLatin1String(c.column)).clear();
+        script.clear();
+        f->SpeedButtonPost->click();
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        q.cancel();
+    }
+}
+
 TEST_F(BaseStatus, BmiFollowsTheFormsArithmetic)
 {
     using Outcome = basedata::BmiResult::Outcome;
