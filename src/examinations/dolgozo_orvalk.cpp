@@ -235,7 +235,9 @@ TFormDolgozo_OrvAlk::TFormDolgozo_OrvAlk(core::App& app, QWidget* parent) : TFor
         if (!m_filling && f && f->name() == QStringLiteral("datum_kelt") && ZQueryVizsgalat.isEditing())
             AutoValidity();
     });
+    // The lists and buttons that depend on the row follow it, however it became current.
     connect(&ZQueryVizsgalat, &db::DataSet::dataChanged, this, [this] { RefreshRowState(); });
+    connect(&ZQueryVizsgalat, &db::DataSet::scrolled, this, [this] { RefreshRowState(); });
     if (DBGrid)
         connect(DBGrid, &QAbstractItemView::clicked, this, [this] {
             if (ZQueryVizsgalat.isEditing())
@@ -258,7 +260,6 @@ void TFormDolgozo_OrvAlk::FormShow()
     if (app().FormDolgozok)
         DBGridFEOR->setDataSource(&app().FormDolgozok->DataSourceDolgozo_Feor());
     RefreshRowState();
-    DBComboBoxVizsgalatChange();
 }
 
 void TFormDolgozo_OrvAlk::ShowReasonList(const QString& kind, bool clearReason)
@@ -311,6 +312,8 @@ void TFormDolgozo_OrvAlk::SetValidity(bool overwrite)
     const QDate kelt = q.fieldByName(QStringLiteral("datum_kelt")).asDate();
     if (!kelt.isValid())
         return;   // a row without examination date keeps its validity
+    if (!overwrite)
+        WarnMissingBirthDate();   // the age decides the period; without it the longest is taken
     m_filling = true;
     const bool post = beginChange();
     field(QStringLiteral("datum_ervenyes")).setValue(ValidUntil(rowText("alkalmas"), AgeInYears(), kelt));
@@ -342,6 +345,7 @@ void TFormDolgozo_OrvAlk::RefreshRowState()
     SpeedButtonSzoveg->setChecked(rowText("alkalmas") == IdeiglenesenNemAlkalmas);
     SpeedButtonSzovegClick();
     ShowReasonList(rowText("fajta"), false);
+    DBComboBoxVizsgalatChange();   // the verdict list of the row's type
 }
 
 void TFormDolgozo_OrvAlk::OwnDefaults()
@@ -362,7 +366,6 @@ void TFormDolgozo_OrvAlk::AfterDefaults()
 {
     AutoValidity();
     RefreshRowState();
-    DBComboBoxVizsgalatChange();
 }
 
 void TFormDolgozo_OrvAlk::PreviewReport()

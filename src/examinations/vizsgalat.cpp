@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/currentemployee.h"
+#include "core/dbinfolabel.h"
 #include "core/dm.h"
 #include "core/texthelpers.h"
 #include "platform/db/error.h"
@@ -53,6 +54,21 @@ TFormVizsgalat::TFormVizsgalat(core::App& app, const VizsgalatDescriptor& descri
         DBSelectData1.DataSource = &DataSourceVizsgalat;
     DBSelectData1.WriteField = core::TDBSelectData::wfClear;
     DBSelectData1.FindOptions = core::TDBSelectData::CaseInsensitive;
+
+    // Above the list: whose examinations these are, and the journal entry of the row.
+    auto* heading = new QHBoxLayout;
+    auto info = [this, heading](const char* name, const QString& caption) {
+        heading->addWidget(makeLabel(PanelClient, "", caption));
+        auto* l = new core::TDBInfoLabel(PanelClient);
+        l->setObjectName(QLatin1String(name));
+        heading->addWidget(l, 1);
+        return l;
+    };
+    DBInfoLabelNev = info("DBInfoLabelNev", QStringLiteral("Név:"));
+    DBInfoLabelNaploszam = info("DBInfoLabelNaploszam", QStringLiteral("Naplószám:"));
+    DBInfoLabelNaploszam->setDataSource(&DataSourceVizsgalat);
+    DBInfoLabelNaploszam->setDataField(QStringLiteral("naploszam"));
+    m_column->insertLayout(1, heading);
 
     auto* column = new QVBoxLayout(PanelAlap);
     auto* common = new QFormLayout;
@@ -137,6 +153,18 @@ void TFormVizsgalat::FormShow()
     if (!ZQueryFixData_Helyseg.isActive())
         ZQueryFixData_Helyseg.open();
     DBCheckBox1->setVisible(!app().PatientMode);
+    if (core::CurrentEmployee* employee = app().FormDolgozok) {
+        DBInfoLabelNev->setDataSource(&employee->DataSourceDolgozo());
+        DBInfoLabelNev->setDataField(QStringLiteral("nev"));
+    }
+}
+
+void TFormVizsgalat::WarnMissingBirthDate() const
+{
+    if (!app().FormDolgozok || !app().FormDolgozok->HasEmployee())
+        return;
+    if (!app().FormDolgozok->Value(QStringLiteral("datum_szuletes")).toDate().isValid())
+        ui::Dialogs::message(QStringLiteral("Nincsen kitöltve a dolgozó születési dátuma! Hibás érvényesség számítás lehet!"));
 }
 
 void TFormVizsgalat::InsertDefaults()

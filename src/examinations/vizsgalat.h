@@ -8,6 +8,10 @@
 
 class QToolButton;
 
+namespace core {
+class TDBInfoLabel;
+}
+
 namespace ui {
 class DbCheckBox;
 class DbEdit;
@@ -51,6 +55,9 @@ public:
     db::Query ZQueryFixData_Helyseg{&dm().ZConnection};
     core::TDBSelectData DBSelectData1;
 
+    // Whose record and which journal entry: the employee's name and the row's naploszam.
+    core::TDBInfoLabel* DBInfoLabelNev = nullptr;
+    core::TDBInfoLabel* DBInfoLabelNaploszam = nullptr;
     ui::DbEdit* DBEditKeltHely = nullptr;
     ui::DbGrid* DBGridHelyseg = nullptr;
     ui::DbCheckBox* DBCheckBox1 = nullptr;       // "Munkahely megjelenítése a nyomtatványon"
@@ -64,6 +71,9 @@ public:
     // Whole years from the current employee's birth date to Today(); the
     // age grows on the birthday itself. -1 without a birth date.
     int AgeInYears() const;
+    // Before a validity is computed from the age: tells the user when the
+    // current employee has no birth date, so the period may be wrong.
+    void WarnMissingBirthDate() const;
     static int AgeInYears(const QDate& born, const QDate& on);
     // The date a number of years later, 29 February becoming 28 February.
     static QDate AddYears(const QDate& date, int years);

@@ -1,4 +1,5 @@
 #include "basedata/employee_fixture.h"
+#include "core/dbinfolabel.h"
 #include "core/dbselectdata.h"
 #include "core/helpwin.h"
 #include "examinations/dolgozo_orvalk.h"
@@ -489,6 +490,48 @@ TEST_F(OrvAlkForm, NewExaminationDateFillsOnlyAnEmptyValidity)
     };
     EXPECT_EQ(redate("U-1"), QDate(2028, 1, 15));   // 40 on the current date: two years
     EXPECT_EQ(redate("U-2"), QDate(2030, 1, 1));
+}
+
+TEST_F(OrvAlkForm, TheVerdictListAndTheHeadingFollowTheCurrentRow)
+{
+    conn().exec(QStringLiteral(
+                    "insert into dolgozo_orvalk (dolgozo_orvalk_pkod, dolgozo_orvalk_tkod, dolgozo_orvalk_dkod, naploszam, "
+                    "datum_kelt, tipus, alkalmas) values (1, 1, $1, 'T-1', '2025-01-01', 'munkaköri', 'alkalmas'),"
+                    "(1, 1, $1, 'T-2', '2025-06-01', 'tanulói', 'javasolt')"),
+                {anna});
+    auto* f = openForm();
+    EXPECT_EQ(f->DBInfoLabelNev->displayText(), QStringLiteral("Kiss Anna"));
+    // Another row becoming current, however it happens: the list of the row's type shows.
+    db::Query& q = f->ZQueryDolgozo_OrvAlk;
+    const struct {
+        std::function<void()> move;
+        const char* naploszam;
+        bool pupils;
+    } steps[] = {{[&] { q.next(); }, "T-2", true}, {[&] { q.prior(); }, "T-1", false},
+                 {[&] { q.last(); }, "T-2", true}, {[&] { f->RefreshList(false); q.first(); }, "T-1", false}};
+    for (const auto& step : steps) {
+        step.move();
+        EXPECT_EQ(value(f, "naploszam"), QLatin1String(step.naploszam));
+        EXPECT_EQ(f->DBInfoLabelNaploszam->displayText(), QLatin1String(step.naploszam));
+        EXPECT_EQ(f->DBComboBox1->isVisible(), step.pupils) << step.naploszam;
+        EXPECT_EQ(f->DBComboBoxAlkalmas->isVisible(), !step.pupils) << step.naploszam;
+    }
+}
+
+TEST_F(OrvAlkForm, AMissingBirthDateIsToldOnceAtTheAutomaticFill)
+{
+    conn().exec(QStringLiteral("update dolgozo set datum_szuletes = null where dolgozo_kod = $1"), {anna});
+    auto* f = openForm();
+    insertVia(f, QStringLiteral("N-1"));
+    ASSERT_TRUE(f->ZQueryDolgozo_OrvAlk.isEditing());
+    EXPECT_EQ(messages().count(QStringLiteral("Nincsen kitöltve a dolgozó születési dátuma! Hibás érvényesség számítás lehet!")), 1)
+        << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(value(f, "datum_ervenyes"), QStringLiteral("2029.03.01."));   // computed all the same
+    // A verdict change recalculates without the warning.
+    script.clear();
+    f->ZQueryDolgozo_OrvAlk.fieldByName(QStringLiteral("alkalmas")).setValue(QStringLiteral("nem alkalmas"));
+    f->DBComboBoxAlkalmasChange();
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 } // namespace
