@@ -70,6 +70,11 @@ public:
     void setColor(int tcolor);                 // cell background
     void setTitleColor(int tcolor);            // title row background
 
+    // Sum of the column widths; the size hint is at least as wide.
+    int columnsWidth() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // A value of any row, for colour callbacks that look at other columns.
     QVariant valueAt(int row, const QString& fieldName) const;
 
