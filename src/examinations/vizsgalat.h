@@ -8,6 +8,9 @@
 
 class QToolButton;
 
+namespace core {
+class TownLookup;
+}
 namespace ui {
 class DbCheckBox;
 class DbEdit;
@@ -53,6 +56,7 @@ public:
 
     ui::DbEdit* DBEditKeltHely = nullptr;
     ui::DbGrid* DBGridHelyseg = nullptr;
+    core::TownLookup* TownList = nullptr;        // the town list under the place-of-issue edit
     ui::DbCheckBox* DBCheckBox1 = nullptr;       // "Munkahely megjelenítése a nyomtatványon"
     QToolButton* SpeedButtonAlairas = nullptr;   // "Aláíró orvos nevének frissítése"
 
@@ -73,9 +77,6 @@ public:
     // Copies the current job into (code, title), or clears them.
     void CopyJob(const QString& codeField, const QString& titleField, bool clear);
 
-    // Town look-up under the place-of-issue edit.
-    void DBEditKeltHelyKeyUp();
-    void ChooseTown();
 
     // Certificate lines every examination prints.
     QString OwnerName() const;
