@@ -79,7 +79,7 @@ TFormCsere::TFormCsere(core::App& app, QWidget* parent)
     DBGridTelephely = new ui::DbGrid(this);
     DBGridTelephely->setObjectName(QStringLiteral("DBGridTelephely"));
     DBGridTelephely->setDataSource(&DataSourceTelephely);
-    DBGridTelephely->addColumn(QStringLiteral("nev"));
+    DBGridTelephely->addColumn(QStringLiteral("nev"), QStringLiteral("Telephely neve"));
     right->addWidget(DBGridTelephely, 1);
     grids->addLayout(left, 1);
     grids->addLayout(right, 1);

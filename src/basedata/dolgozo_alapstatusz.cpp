@@ -149,6 +149,7 @@ TFormDolgozo_Alapstatusz::TFormDolgozo_Alapstatusz(core::App& app, QWidget* pare
     setObjectName(QStringLiteral("FormDolgozo_Alapstatusz"));
     setWindowTitle(QStringLiteral("Alapstátusz felvétele"));
     setMinimumSize(1000, 720);
+    ClientFillsForm = true;
     PrintLayouts = 2;
 
     ZQueryDolgozo_Alap.setObjectName(QStringLiteral("ZQueryDolgozo_Alap"));
@@ -291,6 +292,7 @@ void TFormDolgozo_Alapstatusz::buildFirstTab()
         e->setMaximumWidth(80);
         measures->addWidget(e);
         measures->addWidget(makeLabel(content, "", unit));
+        measures->addSpacing(16);   // the unit apart from the next caption
         return e;
     };
     DBEditVernyomas = measure(QStringLiteral("vernyomas"), QStringLiteral("Vérnyomás:"), QStringLiteral("Hgmm"));
@@ -553,12 +555,6 @@ bool TFormDolgozo_Alapstatusz::onKeyDown(QKeyEvent* event)
     if (event->key() == Qt::Key_F2)
         PageControl->setCurrentIndex(0);
     return TFormSablon02::onKeyDown(event);
-}
-
-void TFormDolgozo_Alapstatusz::resizeEvent(QResizeEvent* event)
-{
-    TFormSablon02::resizeEvent(event);
-    PanelClient->setGeometry(4, 0, qMax(0, width() - 8), qMax(0, height() - 4));
 }
 
 // --- finding colours ---------------------------------------------------------------

@@ -114,7 +114,6 @@ protected:
     void AfterOpenList() override;
     bool NextPageKey() override;
     bool onKeyDown(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildFirstTab();

@@ -8,6 +8,7 @@
 #include "core/formregistry.h"
 #include "core/login.h"
 #include "core/texthelpers.h"
+#include "core/townlookup.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
@@ -149,6 +150,7 @@ TFormDolgozok::TFormDolgozok(core::App& app, QWidget* parent)
     setObjectName(QStringLiteral("FormDolgozok"));
     setWindowTitle(QStringLiteral("Dolgozók adatai"));
     setMinimumSize(1000, 700);
+    ClientFillsForm = true;   // this form uses the whole window, not the centred column
     PrintLayouts = 7;
 
     m_dolgozo.setObjectName(QStringLiteral("ZQueryDolgozo"));
@@ -317,11 +319,10 @@ void TFormDolgozok::buildFirstTab()
     // The town list opens under the birth place while it is typed.
     DBGridHelyseg = new ui::DbGrid(TabSheet1);
     DBGridHelyseg->setObjectName(QStringLiteral("DBGridHelyseg"));
-    DBGridHelyseg->addColumn(QStringLiteral("telepules"), QStringLiteral("Település"));
     DBGridHelyseg->setDataSource(&DataSourceHelyseg);
     DBGridHelyseg->setFixedHeight(120);
-    DBGridHelyseg->hide();
     grid->addWidget(DBGridHelyseg, row, 1);
+    TownList = new core::TownLookup(DBEditSzuletesHely, DBGridHelyseg, &ZQueryHelyseg, this);
     ++row;
     DBComboBoxNeme = dbCombo(TabSheet1, src, "neme", "DBComboBoxNeme", {QStringLiteral("Férfi"), QStringLiteral("Nő")});
     add(label("Label6", QStringLiteral("Neme:")), DBComboBoxNeme, 0);
@@ -472,15 +473,6 @@ void TFormDolgozok::buildFirstTab()
         QComboBox* c = combo;
         connect(c, &QComboBox::activated, this, [this, c, name] { core::Guarded([&] { CodeComboChange(c, name); }); });
     }
-    // The form sees every event of its widgets (key preview): the birth place's
-    // key releases and focus changes are handled in eventFilter.
-    DBGridHelyseg->onKeyPress = [this](QKeyEvent* e) {
-        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
-            return false;
-        core::Guarded([this] { PickBirthPlace(); });
-        return true;
-    };
-    DBGridHelyseg->onDoubleClick = [this] { core::Guarded([this] { PickBirthPlace(); }); };
 }
 
 void TFormDolgozok::buildLauncherTabs()
@@ -839,11 +831,6 @@ bool TFormDolgozok::onKeyDown(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F2)
         PageControl->setCurrentIndex(0);
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && focusWidget() == DBEditSzuletesHely && DBGridHelyseg->isVisible()) {
-        core::Guarded([this] { PickBirthPlace(); });
-        return true;
-    }
     return TFormSablon02::onKeyDown(event);
 }
 
@@ -872,13 +859,6 @@ void TFormDolgozok::LauncherClick(const QString& form)
     if (form == QLatin1String("TFormDolgozo_OrvAlk"))
         ReopenJobList();   // the occupational fitness form copies the current jobs
     app().forms().open(form);
-}
-
-void TFormDolgozok::resizeEvent(QResizeEvent* event)
-{
-    TFormSablon02::resizeEvent(event);
-    // This form uses the whole window, not the template's fixed column.
-    PanelClient->setGeometry(4, 0, qMax(0, width() - 8), qMax(0, height() - 4));
 }
 
 // --- address, birth place, TAJ ----------------------------------------------------
@@ -918,46 +898,9 @@ void TFormDolgozok::SpeedButtonTajClick()
         taj.setValue(repaired);   // edit mode; the user stores it
 }
 
-void TFormDolgozok::BirthPlaceKeyUp()
-{
-    if (!ZQueryHelyseg.isActive())
-        return;
-    DBGridHelyseg->show();
-    DBGridHelyseg->raise();
-    const QString typed = core::CapitalizeFirst(DBEditSzuletesHely->text());
-    if (!typed.isEmpty() && !ZQueryHelyseg.isEmpty())
-        ZQueryHelyseg.locate(QStringLiteral("telepules"), typed, db::LocateMode::PartialKey);
-}
-
-void TFormDolgozok::PickBirthPlace()
-{
-    if (!ZQueryHelyseg.isActive() || ZQueryHelyseg.isEmpty() || (!m_dolgozo.isEditing() && listEmpty())) {
-        DBGridHelyseg->hide();
-        return;
-    }
-    m_dolgozo.fieldByName(QStringLiteral("szuletes_hely"))
-        .setValue(ZQueryHelyseg.fieldByName(QStringLiteral("telepules")).asString());
-    DBEditSzuletesHely->dataLink()->reset();
-    DBGridHelyseg->hide();
-    DBEditSzuletesHely->setFocus();
-}
-
 bool TFormDolgozok::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool birthEdit = watched == DBEditSzuletesHely;
-    const bool townList = watched == DBGridHelyseg;
-    if (birthEdit && event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab && key != Qt::Key_Escape)
-            core::Guarded([this] { BirthPlaceKeyUp(); });
-    } else if ((birthEdit || townList) && event->type() == QEvent::FocusOut) {
-        // Leaving one for the other keeps the list; leaving both hides it.
-        QWidget* next = QApplication::focusWidget();
-        const bool toOther = next && (next == DBEditSzuletesHely || next == DBGridHelyseg
-                                      || DBGridHelyseg->isAncestorOf(next));
-        if (!toOther && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
-            DBGridHelyseg->hide();
-    } else if (watched == DBGridFEORDolgozo && (event->type() == QEvent::FocusIn || event->type() == QEvent::KeyRelease)) {
+    if (watched == DBGridFEORDolgozo && (event->type() == QEvent::FocusIn || event->type() == QEvent::KeyRelease)) {
         CancelJobEdit();
     } else if (watched == EditFEORFind && event->type() == QEvent::FocusOut) {
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)

@@ -17,6 +17,7 @@ class DbEdit;
 }
 namespace core {
 class TDBInfoLabel;
+class TownLookup;
 }
 
 namespace basedata {
@@ -64,6 +65,7 @@ public:
     ui::DbEdit *DBEditNev = nullptr, *DBEditLeanykoriNev = nullptr, *DBEditAnyjaNeve = nullptr;
     ui::DbEdit* DBEditSzuletesHely = nullptr;
     ui::DbGrid* DBGridHelyseg = nullptr;   // the town list under the birth place
+    core::TownLookup* TownList = nullptr;
     ui::DbDateEdit* DBDateEditSzuletes = nullptr;
     ui::DbComboBox* DBComboBoxNeme = nullptr;
     ui::DbEdit *DBEditIsz = nullptr, *DBEditTelepules = nullptr, *DBEditCim = nullptr;
@@ -132,8 +134,6 @@ public:
     void ShowDocumentEdit();      // TAJ or EU card edit in front, by okmany
     void SpeedButtonUtcaClick();
     void SpeedButtonTajClick();
-    void BirthPlaceKeyUp();
-    void PickBirthPlace();
     void LauncherClick(const QString& form);
     // Jobs.
     void SpeedButtonFEORInsertClick();   // from the catalogue
@@ -155,7 +155,6 @@ protected:
     bool NextPageKey() override;
     bool onKeyDown(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildFirstTab();

@@ -6,6 +6,7 @@
 #include "core/dm.h"
 #include "core/login.h"
 #include "core/recordlist.h"
+#include "core/townlookup.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
@@ -87,8 +88,9 @@ TFormMainUser::TFormMainUser(core::App& app, QWidget* parent)
     DBGridHelyseg->setObjectName(QStringLiteral("DBGridHelyseg"));
     DBGridHelyseg->setDataSource(&DataSourceHelyseg);
     DBGridHelyseg->setMaximumHeight(140);
-    DBGridHelyseg->hide();
     form->addRow(QString(), DBGridHelyseg);
+    TownList = new core::TownLookup(DBEditKelthely, DBGridHelyseg, &ZQueryHelyseg, this);
+    TownList->match = core::TownLookup::Match::AsTyped;   // case-sensitive, as typed
     form->addRow(check(DBCheckBoxKelthely, "DBCheckBoxKelthely", QStringLiteral("Kelthely alkalmazása"), "kelthely_van"));
     form->addRow(check(DBCheckBoxAlairas, "DBCheckBoxAlairas", QStringLiteral("Aláírás alkalmazása"), "alairas_van"));
     form->addRow(check(DBCheckBoxNaptar, "DBCheckBoxNaptar", QStringLiteral("Naptár kikapcsolása"), "naptarki"));
@@ -118,21 +120,13 @@ TFormMainUser::TFormMainUser(core::App& app, QWidget* parent)
             [this] { core::Guarded([this] { SpeedButton_RefreshClick(); }); });
     connect(&DataSourceMainUser, &db::DataSource::stateChanged, this, [this] { updateButtons(); });
     connect(EditJelszo, &QLineEdit::textChanged, this, [this] { updateButtons(); });
-    DBEditKelthely->installEventFilter(this);
-    DBGridHelyseg->installEventFilter(this);
-    DBGridHelyseg->onKeyPress = [this](QKeyEvent* e) {
-        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
-            return false;
-        core::Guarded([this] { ChooseTown(); });
-        return true;
-    };
-    DBGridHelyseg->onDoubleClick = [this] { core::Guarded([this] { ChooseTown(); }); };
     updateButtons();
 }
 
 TFormMainUser::~TFormMainUser()
 {
-    // The grid goes before the dataset it shows.
+    // The look-up and the grid go before the dataset they show.
+    delete TownList;
     delete DBGridHelyseg;
 }
 
@@ -247,42 +241,12 @@ void TFormMainUser::SpeedButton_RefreshClick()
     openQuery();
 }
 
-void TFormMainUser::EditKelthelyKeyUp()
-{
-    if (!ZQueryHelyseg.isActive())
-        return;
-    DBGridHelyseg->show();
-    DBGridHelyseg->raise();
-    const QString typed = DBEditKelthely->text();
-    if (!typed.isEmpty() && !ZQueryHelyseg.isEmpty())
-        ZQueryHelyseg.locate(QStringLiteral("telepules"), typed, db::LocateMode::PartialKey);
-}
-
-void TFormMainUser::ChooseTown()
-{
-    if (!ZQueryHelyseg.isActive() || ZQueryHelyseg.isEmpty() || !ZQueryMainUser.isActive() || ZQueryMainUser.isEmpty())
-        return;
-    const QString town = ZQueryHelyseg.fieldByName(QStringLiteral("telepules")).asString();
-    DBEditKelthely->setText(town);
-    if (DBEditKelthely->dataLink()->userChanged())
-        DBEditKelthely->dataLink()->write();
-    DBGridHelyseg->hide();
-    DBEditKelthely->setFocus();
-}
-
 bool TFormMainUser::onKeyDown(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_F2:
         core::Guarded([this] { SpeedButtonPostClick(); });
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (focusWidget() == DBEditKelthely && DBGridHelyseg->isVisible()) {
-            core::Guarded([this] { ChooseTown(); });
-            return true;
-        }
-        return false;
     default:
         return false;
     }
@@ -294,22 +258,6 @@ bool TFormMainUser::onKeyPress(QKeyEvent* event)
         return false;
     core::Guarded([this] { SpeedButtonCancelClick(); });
     return true;
-}
-
-bool TFormMainUser::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBEditKelthely && event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab && key != Qt::Key_Escape)
-            core::Guarded([this] { EditKelthelyKeyUp(); });
-    } else if (event->type() == QEvent::FocusOut && (watched == DBEditKelthely || watched == DBGridHelyseg)) {
-        // The list stays while the focus moves between the edit and the list.
-        QWidget* other = watched == DBEditKelthely ? static_cast<QWidget*>(DBGridHelyseg) : DBEditKelthely;
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && QApplication::focusWidget() != other)
-            DBGridHelyseg->hide();
-    }
-    return ui::Form::eventFilter(watched, event);
 }
 
 } // namespace basedata

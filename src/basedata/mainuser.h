@@ -8,6 +8,7 @@ class QToolButton;
 namespace core {
 class App;
 class TDBInfoLabel;
+class TownLookup;
 }
 namespace ui {
 class DbCheckBox;
@@ -42,6 +43,7 @@ public:
     ui::DbEdit* DBEditAntsz = nullptr;
     ui::DbEdit* DBEditKelthely = nullptr;
     ui::DbGrid* DBGridHelyseg = nullptr;
+    core::TownLookup* TownList = nullptr;   // the town list under the place-of-issue edit
     ui::DbCheckBox* DBCheckBoxKelthely = nullptr;     // "Kelthely alkalmazása"
     ui::DbCheckBox* DBCheckBoxAlairas = nullptr;      // "Aláírás alkalmazása"
     ui::DbCheckBox* DBCheckBoxNaptar = nullptr;       // "Naptár kikapcsolása"
@@ -61,9 +63,6 @@ public:
     // Esc: closes when the name edit has the focus, otherwise drops the change.
     void SpeedButtonCancelClick();
     void SpeedButton_RefreshClick();
-    // The town list under the place-of-issue edit.
-    void EditKelthelyKeyUp();
-    void ChooseTown();
     bool ChangePending() const;
 
 protected:
@@ -71,7 +70,6 @@ protected:
     bool onClose() override;
     bool onKeyDown(QKeyEvent* event) override;
     bool onKeyPress(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openQuery();

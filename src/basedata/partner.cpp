@@ -111,6 +111,7 @@ TFormPartner::TFormPartner(core::App& app, QWidget* parent)
     employers.query = &ZQueryPartner;
     employers.source = &DataSourcePartner;
     employers.searchField = QStringLiteral("nev");
+    employers.findOnDigits = false;   // only letters open the quick find here
     employers.deleteWord = QStringLiteral("Partnerhez");
     employers.fields = {{QStringLiteral("nev"), QStringLiteral("Partner neve"), true},
                         {QStringLiteral("isz"), QStringLiteral("isz"), true},

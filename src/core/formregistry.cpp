@@ -146,11 +146,7 @@ void FormRegistry::show(const QString& name, const QVariantMap& properties)
     QDialog* dialog = prepare(name, properties);
     if (!dialog)
         return;
-    if (auto* f = qobject_cast<ui::Form*>(dialog))
-        f->ensureCreated();
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    ui::showWindow(dialog);
 }
 
 } // namespace core

@@ -246,7 +246,14 @@ TFormHelpWin::TFormHelpWin(App& app, QWidget* parent) : ui::Form(parent), m_app(
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { Guarded([this] { TreeView1Click(); }); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton1Click(); }); });
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { Guarded([this] { SpeedButton1Click(); }); });
-    DBGrid1->onCellClick = [this](int, const QString&) { Guarded([this] { DBGrid1Choose(); }); };
+    // A click or Enter on a result opens its page; moving with the keys makes its row current.
+    DBGrid1->onCellClick = [this](int, const QString&) { Guarded([this] { DBGrid1Choose(true); }); };
+    DBGrid1->onKeyPress = [this](QKeyEvent* e) {
+        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+            return false;
+        Guarded([this] { DBGrid1Choose(true); });
+        return true;
+    };
     TreeView1->installEventFilter(this);
     DBGrid1->installEventFilter(this);
 
@@ -367,12 +374,17 @@ void TFormHelpWin::SpeedButton1Click()
     Panel4->setText(QString::number(titles.size()) + QStringLiteral(" témakör összesen"));
 }
 
-void TFormHelpWin::DBGrid1Choose()
+void TFormHelpWin::DBGrid1Choose(bool showPage)
 {
     if (!QuerySearch.isActive() || QuerySearch.isEmpty() || !TableHelp.isActive())
         return;
-    TableHelp.locate(QStringLiteral("TEMAKOR"), QuerySearch.fieldByName(QStringLiteral("TEMAKOR")).asString(),
-                     db::LocateMode::Exact);
+    const bool found = TableHelp.locate(QStringLiteral("TEMAKOR"),
+                                        QuerySearch.fieldByName(QStringLiteral("TEMAKOR")).asString(),
+                                        db::LocateMode::Exact);
+    if (!showPage)
+        return;
+    const QString page = found ? TableHelp.fieldByName(QStringLiteral("HELPHTML")).asString() : QString();
+    Navigate(page.isEmpty() ? QStringLiteral("Blank.htm") : page);
 }
 
 void TFormHelpWin::TreeView1KeyUp()

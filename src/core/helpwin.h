@@ -83,7 +83,8 @@ public:
 
     void TreeView1Click();
     void SpeedButton1Click();
-    void DBGrid1Choose();
+    // Makes the chosen result's help row current; with showPage also opens its page.
+    void DBGrid1Choose(bool showPage = false);
     void TreeView1KeyUp();
     void ToolButton2Click();
 

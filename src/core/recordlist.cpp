@@ -150,6 +150,11 @@ void RecordList::bind()
 
     if (grid) {
         m_grid = grid;
+        // A grid without columns of its own shows the listed fields that have a title, and only those.
+        if (grid->gridModel()->explicitColumns().isEmpty())
+            for (const ListField& field : std::as_const(config.fields))
+                if (field.visible && !field.label.isEmpty())
+                    grid->addColumn(field.name, field.label);
         grid->setDataSource(m_source);
         // A form's query goes before the form's widgets: the grid must not
         // keep columns of a dataset that is gone.
@@ -265,7 +270,7 @@ bool RecordList::gridKey(QKeyEvent* e)
     if (text.isEmpty() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || !find.panel)
         return false;
     const QChar c = text[0];
-    if (!(c.isDigit() || c.unicode() > 64))
+    if (!((config.findOnDigits && c.isDigit()) || c.unicode() > 64))
         return false;
     if (editing)
         EditGuard();
@@ -279,7 +284,7 @@ void RecordList::openFind(const QString& text)
     find.panel->show();
     find.edit->setText(text);
     find.edit->setFocus();
-    find.edit->setCursorPosition(int(find.edit->text().size()));   // the next key extends the text
+    find.edit->selectAll();   // the next key replaces the character, or extends it after a move
 }
 
 // --- dataset events ----------------------------------------------------------

@@ -55,6 +55,7 @@ public:
         bool editable = true;               // false: the grid's Insert, Delete and Enter do nothing
         bool stamped = true;                // before-post stamps the audit columns
         bool enterEdits = true;             // Enter in the grid edits the current row
+        bool findOnDigits = true;           // a digit typed in the grid opens the quick find too
         bool deleteInTransaction = true;
         bool reopenAfterDelete = true;
         bool escapeNeedsEnabledGrid = true; // Escape cancels only while the grid is enabled

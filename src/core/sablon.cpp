@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionTab>
 #include <QStylePainter>
@@ -26,6 +28,8 @@ namespace {
 constexpr int DesignWidth = 795;
 constexpr int DesignHeight = 498;
 constexpr int ClientPanelWidth = DesignWidth - 8;
+// Height of the form that PanelClient leaves free (the frame and its bottom margin).
+constexpr int ClientHeightReserve = 44;
 
 class OwnerDrawnTabBar : public QTabBar {
 protected:
@@ -85,7 +89,19 @@ void FirstPageOnGridEdit(ui::DbGrid* grid, QTabWidget* pages)
 TFormSablon::TFormSablon(App& app, QWidget* parent) : ui::Form(parent), List(app), m_app(app)
 {
     setMinimumSize(DesignWidth, DesignHeight);
-    PanelClient = makePanel(this, "PanelClient");
+    m_clientArea = new QScrollArea(this);
+    m_clientArea->setObjectName(QStringLiteral("ScrollBoxClient"));
+    m_clientArea->setFrameShape(QFrame::NoFrame);
+    m_clientArea->setWidgetResizable(true);
+    m_clientArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_clientArea->setFocusPolicy(Qt::NoFocus);
+    PanelClient = makePanel(nullptr, "PanelClient");
+    m_clientArea->setWidget(PanelClient);
+    // The area paints the form's colour (ColorForm); PanelClient lies on it unpainted.
+    m_clientArea->setBackgroundRole(QPalette::Window);
+    m_clientArea->viewport()->setBackgroundRole(QPalette::Window);
+    m_clientArea->viewport()->setAutoFillBackground(true);
+    PanelClient->setAutoFillBackground(false);
     List.setParams = [this] { SetListParams(); };
     List.insertDefaults = [this] { SetInsertDefaults(); };
     List.checkRecord = [this] { return CheckRecord(); };
@@ -241,8 +257,27 @@ void TFormSablon::FormResize()
     // The panel is placed by the outer size of the window (frame included);
     // its height is held to the client area left inside the frame.
     const QRect outer = frameGeometry();
-    const int panelHeight = qMax(0, qMin(outer.height() - 44, height()));
-    PanelClient->setGeometry((outer.width() - DesignWidth) / 2 + 4, 0, ClientPanelWidth, panelHeight);
+    const int areaHeight = qMax(0, qMin(outer.height() - ClientHeightReserve, height()));
+    const QSize need = PanelClient->minimumSizeHint().expandedTo(PanelClient->minimumSize());
+    const int scrollBar = need.height() > areaHeight ? m_clientArea->verticalScrollBar()->sizeHint().width() : 0;
+    if (ClientFillsForm) {
+        m_clientArea->setGeometry(4, 0, qMax(0, width() - 8), qMax(0, height() - 4));
+        return;
+    }
+    // The column is as wide as the design, or as its contents need, within the form.
+    const int panelWidth = qMax(ClientPanelWidth, PanelClient->sizeHint().width());
+    const int areaWidth = qMin(panelWidth + scrollBar, qMax(0, width() - 8));
+    const int left = panelWidth == ClientPanelWidth && !scrollBar ? (outer.width() - DesignWidth) / 2 + 4
+                                                                  : (width() - areaWidth) / 2;
+    m_clientArea->setGeometry(left, 0, areaWidth, areaHeight);
+}
+
+QSize TFormSablon::contentsSizeHint() const
+{
+    if (!PanelClient)
+        return {};
+    const QSize need = PanelClient->sizeHint().expandedTo(PanelClient->minimumSizeHint());
+    return {need.width() + 8, need.height() + ClientHeightReserve};
 }
 
 void TFormSablon::PrintKey()

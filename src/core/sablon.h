@@ -8,6 +8,7 @@ class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QScrollArea;
 class QToolButton;
 
 namespace ui {
@@ -85,6 +86,7 @@ public:
     // Number of report layouts the form holds (steps the splash's print progress).
     int PrintLayouts = 0;
 
+    // PanelClient sits in a scroll area: a form taller than the screen scrolls.
     QWidget* PanelClient = nullptr;
     QWidget* PanelAlap = nullptr;
     QWidget* DBNavPanel = nullptr;
@@ -113,7 +115,7 @@ public:
     virtual void FormCreate();   // minimum size, splash progress
     virtual void FormShow();     // colours, page 1, limit state; opens the list
     virtual void FormClose();    // closes the list
-    void FormResize();           // keeps PanelClient centred
+    void FormResize();           // keeps PanelClient centred (or filling the form)
     virtual void SpeedButtonHelpClick() {}   // each form opens its own help topic
 
 protected:
@@ -155,6 +157,11 @@ protected:
     // The paging bar's widgets as the list wants them.
     RecordList::PagingBar pagingBar() const;
 
+    // True: PanelClient takes the form's whole width instead of the centred column.
+    bool ClientFillsForm = false;
+    // What PanelClient needs, with the room the form keeps around it.
+    QSize contentsSizeHint() const override;
+
     void onCreate() override { FormCreate(); }
     void onShow() override;
     bool onClose() override;
@@ -167,6 +174,7 @@ protected:
 
 private:
     App& m_app;
+    QScrollArea* m_clientArea = nullptr;
 };
 
 // The record-form template: paging bar, grid, quick-find panel, edit panel

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTranslator>
 #include <QThread>
 #include <QTimer>
@@ -66,11 +67,27 @@ bool CheckPrinter(App& app, TFormLoad& splash)
 
 } // namespace
 
+void ShowMaximised(QWidget& window)
+{
+    // Some window managers drop a maximise request made before the window is
+    // mapped: the window gets the available area at once and asks again once shown.
+    if (const QScreen* screen = window.screen())
+        window.setGeometry(screen->availableGeometry());
+    QTimer::singleShot(0, &window, [w = &window] {
+        if (w->isVisible() && !w->isMaximized())
+            w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    });
+    window.showMaximized();
+}
+
 int runClient(int argc, char** argv, const std::function<void(App&)>& registerForms)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelvoNet"));
     QApplication::setApplicationVersion(QStringLiteral(ZELVO_VERSION));
+    // Hungarian throughout: month and day names of the calendars and date
+    // controls, whatever the workstation's own locale.
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     // Qt's own texts (message box buttons, file dialogs) in Hungarian.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -119,7 +136,7 @@ int runClient(int argc, char** argv, const std::function<void(App&)>& registerFo
 
     // The first showing is the login; it may end the program before the
     // message loop runs.
-    mainWindow.showMaximized();
+    ShowMaximised(mainWindow);
     if (app.terminateRequested())
         return app.exitCode();
     const int exitCode = qapp.exec();

@@ -1,9 +1,15 @@
 #pragma once
 #include <functional>
 
+class QWidget;
+
 namespace core {
 
 class App;
+
+// Shows a window maximised, also where the window manager ignores the request
+// made before the first showing.
+void ShowMaximised(QWidget& window);
 
 // The client's program block: splash, single-instance and printer checks,
 // data module, forms, then the message loop. Returns the exit code.

@@ -5,6 +5,7 @@
 #include "core/dbinfolabel.h"
 #include "core/dm.h"
 #include "core/texthelpers.h"
+#include "core/townlookup.h"
 #include "platform/db/error.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
@@ -81,9 +82,9 @@ TFormVizsgalat::TFormVizsgalat(core::App& app, const VizsgalatDescriptor& descri
     DBGridHelyseg = new ui::DbGrid(PanelAlap);
     DBGridHelyseg->setObjectName(QStringLiteral("DBGridHelyseg"));
     DBGridHelyseg->setDataSource(new db::DataSource(&ZQueryFixData_Helyseg, this));
-    DBGridHelyseg->addColumn(QStringLiteral("telepules"));
-    DBGridHelyseg->hide();
+    DBGridHelyseg->setMaximumHeight(140);
     common->addRow(QString(), DBGridHelyseg);
+    TownList = new core::TownLookup(DBEditKeltHely, DBGridHelyseg, &ZQueryFixData_Helyseg, this);
     auto* signer = new QHBoxLayout;
     auto* alairas = new ui::DbEdit(PanelAlap);
     alairas->setDataSource(&DataSourceVizsgalat);
@@ -103,21 +104,6 @@ TFormVizsgalat::TFormVizsgalat(core::App& app, const VizsgalatDescriptor& descri
     column->addWidget(m_own);
 
     connect(SpeedButtonAlairas, &QToolButton::clicked, this, [this] { core::Guarded([this] { SpeedButtonAlairasClick(); }); });
-    connect(DBEditKeltHely, &QLineEdit::textEdited, this, [this] { DBEditKeltHelyKeyUp(); });
-    connect(DBEditKeltHely, &QLineEdit::returnPressed, this, [this] { if (DBGridHelyseg->isVisible()) ChooseTown(); });
-    connect(DBGridHelyseg, &QAbstractItemView::doubleClicked, this, [this] { core::Guarded([this] { ChooseTown(); }); });
-    DBGridHelyseg->onKeyPress = [this](QKeyEvent* e) {
-        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
-            return false;   // the arrows move in the list; only Enter chooses
-        core::Guarded([this] { ChooseTown(); });
-        return true;
-    };
-    // Leaving the edit or the list hides the list unless the other one took the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (DBGridHelyseg->isVisible() && now != DBEditKeltHely && now != DBGridHelyseg
-            && !DBGridHelyseg->isAncestorOf(now))
-            DBGridHelyseg->hide();
-    });
 
     QVector<core::ListField> fields{{QStringLiteral("datum_kelt"), Descriptor.dateLabel}};
     fields += Descriptor.extraFields;
@@ -271,26 +257,6 @@ void TFormVizsgalat::CopyJob(const QString& codeField, const QString& titleField
     field(codeField).setValue(clear ? QVariant() : jobs.fieldByName(QStringLiteral("feor")).value());
     field(titleField).setValue(clear ? QVariant() : jobs.fieldByName(QStringLiteral("beosztas")).value());
     endChange(post);
-}
-
-void TFormVizsgalat::DBEditKeltHelyKeyUp()
-{
-    if (!ZQueryVizsgalat.isActive() || !ZQueryFixData_Helyseg.isActive())
-        return;
-    DBGridHelyseg->show();
-    DBGridHelyseg->raise();
-    ZQueryFixData_Helyseg.locate(QStringLiteral("telepules"), core::CapitalizeFirst(DBEditKeltHely->text()),
-                                 db::LocateMode::PartialKey);
-}
-
-void TFormVizsgalat::ChooseTown()
-{
-    if (ZQueryFixData_Helyseg.isActive() && !ZQueryFixData_Helyseg.isEmpty()) {
-        if (!ZQueryVizsgalat.isEditing())
-            ZQueryVizsgalat.edit();
-        field(QStringLiteral("kelthely")).setValue(ZQueryFixData_Helyseg.fieldByName(QStringLiteral("telepules")).value());
-    }
-    DBGridHelyseg->hide();
 }
 
 QString TFormVizsgalat::OwnerName() const

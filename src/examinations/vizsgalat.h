@@ -10,6 +10,7 @@ class QToolButton;
 
 namespace core {
 class TDBInfoLabel;
+class TownLookup;
 }
 
 namespace ui {
@@ -60,6 +61,7 @@ public:
     core::TDBInfoLabel* DBInfoLabelNaploszam = nullptr;
     ui::DbEdit* DBEditKeltHely = nullptr;
     ui::DbGrid* DBGridHelyseg = nullptr;
+    core::TownLookup* TownList = nullptr;        // the town list under the place-of-issue edit
     ui::DbCheckBox* DBCheckBox1 = nullptr;       // "Munkahely megjelenítése a nyomtatványon"
     QToolButton* SpeedButtonAlairas = nullptr;   // "Aláíró orvos nevének frissítése"
 
@@ -83,9 +85,6 @@ public:
     // Copies the current job into (code, title), or clears them.
     void CopyJob(const QString& codeField, const QString& titleField, bool clear);
 
-    // Town look-up under the place-of-issue edit.
-    void DBEditKeltHelyKeyUp();
-    void ChooseTown();
 
     // Certificate lines every examination prints.
     QString OwnerName() const;

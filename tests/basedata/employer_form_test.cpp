@@ -462,4 +462,17 @@ TEST_F(EmployerForm, F9StepsThroughTheFivePagesOnlyWithEmployers)
     EXPECT_EQ(f->PageControl->tabText(4), QStringLiteral("Partner kapcsolatai <F9>"));
 }
 
+// Only a character above code 64 opens the quick find in the employer grid;
+// a digit does nothing there.
+TEST_F(EmployerForm, OnlyLettersOpenTheQuickFind)
+{
+    addPartner(QStringLiteral("Kappa"), QStringLiteral("admin"));
+    TFormPartner* f = showPartner();
+    QTest::keyClick(f->DBGrid, Qt::Key_7);
+    EXPECT_FALSE(f->PanelFind->isVisibleTo(f));
+    QTest::keyClick(f->DBGrid, Qt::Key_K);
+    EXPECT_TRUE(f->PanelFind->isVisibleTo(f));
+    EXPECT_EQ(f->EditFind->selectedText(), QStringLiteral("K"));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/helpwin.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <QScreen>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,13 +185,55 @@ TEST_F(HelpWindow, KeywordSearchListsEachTitleOnceWhateverTheCase)
     EXPECT_EQ(w->QuerySearch.recordCount(), 0);
     EXPECT_EQ(w->Panel4->text(), QStringLiteral("0 témakör összesen"));
 
-    // Choosing a result makes its row current and leaves the page as it is.
+    // Moving to a result with the keys makes its row current and leaves the page as it is;
+    // Enter and a click open its page.
     w->Edit1->setText(QStringLiteral("oltás"));
     w->SpeedButton1Click();
     const QString page = w->CurrentPage();
     w->DBGrid1Choose();
     EXPECT_EQ(w->TableHelp.fieldByName(QStringLiteral("HELPCONTEXT")).asInteger(), 428);
     EXPECT_EQ(w->CurrentPage(), page);
+    w->PageControl1->setCurrentWidget(w->TabSheetSearch);
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
+                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, 0)).center());
+    EXPECT_EQ(w->CurrentPage(), pageOf("oltas.htm"));
+    w->Edit1->setText(QStringLiteral("kezelés"));
+    w->SpeedButton1Click();
+    w->DBGrid1->setFocus();
+    QTest::keyClick(w->DBGrid1, Qt::Key_Down);   // "Bejelentkezés", made current only
+    EXPECT_EQ(w->TableHelp.fieldByName(QStringLiteral("HELPCONTEXT")).asInteger(), 36);
+    EXPECT_EQ(w->CurrentPage(), pageOf("oltas.htm"));
+    QTest::keyClick(w->DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(w->CurrentPage(), pageOf("login.htm"));
+}
+
+// The help window opened while a modal form is up: it takes clicks, the
+// window system's close request closes it and the form is the one up again;
+// where the screen has room it does not cover a small form.
+TEST_F(HelpWindow, OpenedFromAModalFormTakesInputAndClosesBackToIt)
+{
+    ui::Form modal;
+    modal.setWindowTitle(QStringLiteral("Bejelentkezés"));
+    modal.setFixedSize(240, 128);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal));
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+
+    core::TFormHelpWin* w = open(428);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    if (w->screen()->availableGeometry().width() >= w->frameGeometry().width() + modal.frameGeometry().width())
+        EXPECT_FALSE(w->frameGeometry().intersects(modal.frameGeometry()));
+
+    script.clear();
+    const QPoint at = w->ToolButton2->mapTo(w, w->ToolButton2->rect().center());
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Jelenleg ez a funkció nem érhető el!")});
+
+    EXPECT_TRUE(w->windowHandle()->close());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), &modal);
+    modal.hide();
 }
 
 TEST_F(HelpWindow, AMissingHelpTableIsReportedAndLeavesAnEmptyTree)

@@ -568,9 +568,10 @@ TEST_F(RecordForm, TypingInTheGridFindsByPrefix)
     EXPECT_TRUE(f->PanelFind->isVisibleTo(f.get()));
     EXPECT_TRUE(f->EditFind->hasFocus());
     EXPECT_EQ(f->EditFind->text(), QStringLiteral("K"));
+    EXPECT_EQ(f->EditFind->selectedText(), QStringLiteral("K"));   // selected: the next key replaces it
     EXPECT_EQ(q.fieldByName(QStringLiteral("nev")).asString(), QStringLiteral("Kiss Anna"));
 
-    typeText(f->EditFind, QStringLiteral("ov"));
+    typeText(f->EditFind, QStringLiteral("kov"));
     EXPECT_EQ(f->EditFind->text(), QStringLiteral("Kov"));
     EXPECT_EQ(q.fieldByName(QStringLiteral("nev")).asString(), QStringLiteral("Kovács Béla"));
 

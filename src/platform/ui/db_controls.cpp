@@ -88,9 +88,30 @@ DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent), DataAware(this)
     m_link->readOnlyChanged = [this](bool ro) { QPlainTextEdit::setReadOnly(ro); };
     m_link->reset();
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_loading && m_link->userChanged())
+        if (m_loading)
+            return;
+        cutToFieldSize();
+        if (m_link->userChanged())
             changedByUser();
     });
+}
+
+void DbMemo::cutToFieldSize()
+{
+    const db::Field* f = field();
+    const int max = f ? f->size() : 0;
+    const int length = int(toPlainText().size());
+    if (max <= 0 || length <= max)
+        return;
+    // What does not fit is not taken: the characters just typed or pasted go.
+    QTextCursor cursor = textCursor();
+    const int end = cursor.position();
+    const int start = qMax(0, end - (length - max));
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    const QSignalBlocker block(this);
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
 }
 
 void DbMemo::focusOutEvent(QFocusEvent* event)
@@ -131,6 +152,7 @@ void DbComboBox::read()
     if (lineEdit()) {
         lineEdit()->setMaxLength(f && f->size() > 0 ? f->size() : 32767);
         setEditText(text);
+        lineEdit()->setCursorPosition(0);   // the text from its start, as an edit shows it
         // The line edit exists only while editable: connect it once it is there.
         if (!lineEdit()->property("zelvoLinked").toBool()) {
             lineEdit()->setProperty("zelvoLinked", true);
@@ -415,6 +437,7 @@ DbDateEdit::DbDateEdit(QWidget* parent) : QLineEdit(parent), DataAware(this)
         const db::Field* f = field();
         const QDate d = f ? f->asDate() : QDate();
         setText(d.isValid() ? d.toString(QStringLiteral("yyyy.MM.dd.")) : QString());
+        setCursorPosition(0);
     };
     m_link->writer = [this] {
         db::Field* f = field();

@@ -51,7 +51,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Multi-line text; Enter makes a new line, Tab moves on.
+// Multi-line text; Enter makes a new line, Tab moves on. Typing is limited
+// to the field's size.
 class DbMemo : public QPlainTextEdit, public DataAware {
     Q_OBJECT
 public:
@@ -62,6 +63,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void cutToFieldSize();
     bool m_loading = false;
 };
 

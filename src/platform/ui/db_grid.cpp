@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 
 namespace ui {
@@ -244,13 +246,46 @@ void DbGrid::applyWidths()
     const int charWidth = fontMetrics().averageCharWidth();
     const auto& cols = m_model->columns();
     db::DataSet* ds = dataSet();
+    // A column is never narrower than its title: the header's margins on both sides of the text.
+    const QFontMetrics titleMetrics(horizontalHeader()->font());
+    const int titleMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 8;
     for (int i = 0; i < cols.size(); ++i) {
         int width = cols[i].width;
+        // Without a width of its own a column shows up to 30 characters of its field.
         if (width <= 0)
-            width = (ds && cols[i].fieldIndex >= 0 && cols[i].fieldIndex < ds->fieldCount()
-                         ? ds->field(cols[i].fieldIndex).displayWidth() : 10) * charWidth;
+            width = qMin(ds && cols[i].fieldIndex >= 0 && cols[i].fieldIndex < ds->fieldCount()
+                             ? ds->field(cols[i].fieldIndex).displayWidth() : 10, 30) * charWidth;
+        const QString title = m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        width = qMax(width, titleMetrics.horizontalAdvance(title) + titleMargin);
         setColumnWidth(i, width);
     }
+    updateGeometry();
+}
+
+int DbGrid::columnsWidth() const
+{
+    int total = 0;
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        total += columnWidth(i);
+    return total;
+}
+
+QSize DbGrid::minimumSizeHint() const
+{
+    // Never so narrow that the first column (a list's name) is cut.
+    QSize hint = QTableView::minimumSizeHint();
+    if (m_model->columnCount() > 0)
+        hint.setWidth(qMax(hint.width(), columnWidth(0) + 2 * frameWidth() + verticalScrollBar()->sizeHint().width()));
+    return hint;
+}
+
+QSize DbGrid::sizeHint() const
+{
+    // As wide as the configured columns, so that a list pane shows them whole.
+    QSize hint = QTableView::sizeHint();
+    if (m_model->columnCount() > 0)
+        hint.setWidth(qMax(hint.width(), columnsWidth() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width()));
+    return hint;
 }
 
 void DbGrid::syncCurrent()

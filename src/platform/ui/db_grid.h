@@ -75,6 +75,11 @@ public:
     void setTitleBold(const QString& fieldName, bool bold);
     bool titleBold(const QString& fieldName) const;
 
+    // Sum of the column widths; the size hint is at least as wide.
+    int columnsWidth() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // A value of any row, for colour callbacks that look at other columns.
     QVariant valueAt(int row, const QString& fieldName) const;
 

@@ -116,15 +116,21 @@ bool FieldLink::userChanged()
 
 bool FieldLink::write()
 {
+    // The message box takes the focus from the control, whose focus-out would
+    // write (and report) the same text again.
+    if (m_reporting)
+        return false;
     try {
         writeForPost();
         return true;
     } catch (const db::Abort&) {
+        reset();
     } catch (const db::Error& e) {
+        // The typed text stays in the control to be corrected; the change stays pending.
+        BusyGuard reporting(m_reporting);
         Dialogs::messageBox(e.message(), QGuiApplication::applicationDisplayName(),
                             Dialogs::Buttons::Ok, Dialogs::Icon::Error);
     }
-    reset();
     return false;
 }
 

@@ -37,8 +37,9 @@ public:
     // control reloaded) when the dataset refuses to edit.
     bool userChanged();
     bool isModified() const { return m_modified; }
-    // Writes a pending change into the field. Errors go to the user as a
-    // message and the control shows the field's value again; returns false then.
+    // Writes a pending change into the field. An error goes to the user as
+    // one message and the typed value stays in the control, still pending;
+    // returns false then.
     bool write();
     // Rereads the field into the control and drops a pending change.
     void reset();
@@ -58,6 +59,7 @@ private:
     bool m_readOnly = false;
     bool m_modified = false;
     bool m_busy = false;   // our own edit()/write is running: its signals must not reload us
+    bool m_reporting = false;   // a write's error message is up
     QList<QMetaObject::Connection> m_connections;
 };
 

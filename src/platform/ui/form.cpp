@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
+#include <QWindow>
 
 namespace ui {
 
@@ -91,12 +94,49 @@ void Form::done(int result)
     QDialog::done(result);
 }
 
+QSize Form::contentsSizeHint() const
+{
+    return layout() ? layout()->totalSizeHint() : QSize();
+}
+
+QSize Form::openingSize() const
+{
+    QSize size = testAttribute(Qt::WA_Resized) ? this->size() : minimumSize();
+    size = size.expandedTo(contentsSizeHint()).expandedTo(minimumSize());
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size());
+    return size;
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible && !m_sized && !isVisible()) {
+        // Sized before the window is mapped, so that it appears at once as it stays.
+        ensureCreated();
+        ensurePolished();   // the style's fonts and margins count in the sizes
+        m_sized = true;
+        const QSize size = openingSize();
+        if (const QScreen* s = screen())
+            setMinimumSize(minimumSize().boundedTo(s->availableGeometry().size()));
+        resize(size);
+    }
+    QDialog::setVisible(visible);
+}
+
 void Form::showEvent(QShowEvent* event)
 {
     ensureCreated();
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         onShow();
+        // What the opening filled in (a list's columns, shown panels) may need more room.
+        if (!m_fitted) {
+            m_fitted = true;
+            const QSize size = openingSize().expandedTo(this->size());
+            if (size != this->size())
+                resize(size);
+        }
+    }
 }
 
 void Form::closeEvent(QCloseEvent* event)
@@ -113,7 +153,15 @@ void Form::keyPressEvent(QKeyEvent* event)
     // QDialog would reject on Escape and press the default button on Enter;
     // here both belong to the form's own handlers.
     switch (event->key()) {
-    case Qt::Key_Escape: case Qt::Key_Return: case Qt::Key_Enter:
+    case Qt::Key_Return: case Qt::Key_Enter:
+        // No control took the key: Enter moves on like Tab.
+        if (!(event->modifiers() & ~Qt::KeypadModifier) && enterMovesFocus(focusWidget())) {
+            event->accept();
+            return;
+        }
+        event->ignore();
+        return;
+    case Qt::Key_Escape:
         event->ignore();
         return;
     default:
@@ -146,17 +194,59 @@ bool Form::previewKey(QWidget* target, QKeyEvent* event)
         return true;
     if (isCharacterKey(event) && onKeyPress(event))
         return true;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && !wantsReturn(target)) {
-        // Data-aware controls store what was typed, even when no focus-out follows.
-        if (auto* link = target->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly))
-            link->write();
-        if (target != this && focusWidget() != target)
-            target->setFocus(Qt::TabFocusReason);
-        focusNextPrevChild(true);
-        return true;
-    }
+    // Enter goes on to the focused control; what it leaves comes back to
+    // keyPressEvent, which moves the focus on.
+    Q_UNUSED(target);
     return false;
+}
+
+bool Form::enterMovesFocus(QWidget* target)
+{
+    if (!target)
+        target = this;
+    if (target->window() != this || wantsReturn(target))
+        return false;
+    // Data-aware controls store what was typed, even when no focus-out follows.
+    if (auto* link = target->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly))
+        link->write();
+    if (target != this && focusWidget() != target)
+        target->setFocus(Qt::TabFocusReason);
+    focusNextPrevChild(true);
+    return true;
+}
+
+void showWindow(QWidget* window)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == window || (modal && window->isAncestorOf(modal)))
+        modal = nullptr;
+    if (auto* form = qobject_cast<Form*>(window))
+        form->ensureCreated();
+    window->winId();   // the window handle, to tie it to the modal form
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(modal ? modal->window()->windowHandle() : nullptr);
+    if (modal && !window->isVisible()) {
+        // Beside the modal form where the screen has room, so that it covers
+        // nothing; a small form (a login) moves aside to make that room.
+        QWidget* ownerWindow = modal->window();
+        const QRect owner = ownerWindow->frameGeometry();
+        const QScreen* screen = ownerWindow->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect();
+        auto* form = qobject_cast<Form*>(window);
+        const QSize size = (form ? form->openingSize() : window->size()).boundedTo(room.size());
+        const int top = qBound(room.top(), owner.top(), qMax(room.top(), room.bottom() + 1 - size.height()));
+        if (owner.right() + size.width() <= room.right()) {
+            window->move(owner.right() + 1, top);
+        } else if (owner.left() - size.width() >= room.left()) {
+            window->move(owner.left() - size.width(), top);
+        } else if (size.width() + owner.width() <= room.width()) {
+            window->move(room.left(), top);
+            ownerWindow->move(room.left() + size.width(), owner.top());
+        }
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace ui

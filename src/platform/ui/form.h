@@ -19,9 +19,14 @@ namespace ui {
 //                control sees it; return true to swallow the key
 //   onKeyPress() the same for keys that type a character (Enter, Escape and
 //                Backspace included), after onKeyDown
-// Enter moves the focus on like Tab, except in memos, grids, push buttons and
-// widgets with the dynamic property "wantsReturn" set. Escape does nothing
-// unless the form's key hooks decide otherwise.
+// Enter moves the focus on like Tab when no control took it: a control that
+// handles Enter itself (a calendar, a list that chooses its row) keeps it, and
+// memos, grids, push buttons and widgets with the dynamic property
+// "wantsReturn" set never pass it on. Escape does nothing unless the form's
+// key hooks decide otherwise.
+//
+// A form opens at the larger of its given size (resize() or its minimum size)
+// and what its contents need, within the screen's available area.
 class Form : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +44,11 @@ public:
     int modalResult() const { return result(); }
 
     void done(int result) override;
+    void setVisible(bool visible) override;
+
+    // The size the form opens at: its given size grown to what its contents
+    // need, kept within the available area of its screen.
+    QSize openingSize() const;
 
 protected:
     virtual void onCreate() {}
@@ -47,6 +57,8 @@ protected:
     virtual bool onCloseBox() { return true; }
     virtual bool onKeyDown(QKeyEvent* event) { Q_UNUSED(event); return false; }
     virtual bool onKeyPress(QKeyEvent* event) { Q_UNUSED(event); return false; }
+    // What the form's contents need; by default its layout's size hint.
+    virtual QSize contentsSizeHint() const;
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -55,13 +67,22 @@ protected:
 
 private:
     bool previewKey(QWidget* target, QKeyEvent* event);
+    bool enterMovesFocus(QWidget* target);
 
     bool m_created = false;
     bool m_creating = false;
+    bool m_sized = false;   // opened once at its opening size
+    bool m_fitted = false;  // grown once after the first opening filled it
     // The key press being previewed: while it propagates from the focused
     // widget to its parents it must not be previewed again.
     const QEvent* m_previewed = nullptr;
     QPointer<QWidget> m_previewTarget;
 };
+
+// Shows a window without blocking its caller. While a modal form is up, the
+// window stands above that form and takes input (the form does not block it),
+// beside the form where the screen has room, and closing it returns to the
+// form. Help windows and every other modeless window go through here.
+void showWindow(QWidget* window);
 
 } // namespace ui

@@ -165,7 +165,7 @@ TEST_F(DbControls, CancelAndRefusedEditShowTheFieldAgain)
     EXPECT_TRUE(script.shown().isEmpty());   // an abort is silent
 }
 
-TEST_F(DbControls, AValueTheFieldRefusesIsReportedAndUndone)
+TEST_F(DbControls, AValueTheFieldRefusesIsReportedAndKeptForCorrecting)
 {
     auto* number = bind(new ui::DbEdit, "tipus");
     typeInto(number, s("abc"));
@@ -173,7 +173,7 @@ TEST_F(DbControls, AValueTheFieldRefusesIsReportedAndUndone)
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_EQ(script.shown()[0].icon, ui::Dialogs::Icon::Error);
     EXPECT_EQ(f("tipus").asInteger(), 2);
-    EXPECT_EQ(number->text(), s("2"));
+    EXPECT_EQ(number->text(), s("abc"));
 
     // Still in the control when post() asks for it: post stops, the text stays for correcting.
     typeInto(number, s("x7"));
@@ -228,11 +228,42 @@ TEST_F(DbControls, DateEditEmptyIsNull)
         EXPECT_EQ(date->date(), QDate(1980, 5, 1));
     }
 
+}
+
+// An unreadable date: one message, although the message box takes the focus
+// from the edit (whose focus-out writes again), and the typed text stays.
+TEST_F(DbControls, AnUnreadableDateIsReportedOnceAndStaysToBeCorrected)
+{
+    script.onShown([this](const ui::Script::Shown&) {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(date, &out);
+    });
     typeInto(date, s("2024.13.45"));
     leave();
     EXPECT_EQ(script.shown().size(), 1);
     EXPECT_EQ(f("szuletett").asDate(), QDate(1980, 5, 1));
-    EXPECT_EQ(date->text(), s("1980.05.01."));
+    EXPECT_EQ(date->text(), s("2024.13.45"));
+
+    // Corrected, it is stored without a further word.
+    typeInto(date, s("2024.12.24."));
+    leave();
+    EXPECT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(f("szuletett").asDate(), QDate(2024, 12, 24));
+}
+
+// Text longer than the column cannot be typed or pasted into a memo.
+TEST_F(DbControls, MemoTakesAtMostTheColumnsWidth)
+{
+    auto* shortMemo = bind(new ui::DbMemo, "nev");   // 10 characters
+    shortMemo->setFocus();
+    shortMemo->selectAll();
+    QTest::keyClicks(shortMemo, s("0123456789ABC"));
+    EXPECT_EQ(shortMemo->toPlainText(), s("0123456789"));
+    shortMemo->moveCursor(QTextCursor::Start);
+    shortMemo->insertPlainText(s("xyz"));
+    EXPECT_EQ(shortMemo->toPlainText(), s("0123456789"));
+    leave();
+    EXPECT_EQ(f("nev").asString(), s("0123456789"));
 }
 
 TEST_F(DbControls, CheckBoxOverBoolAndTextFields)

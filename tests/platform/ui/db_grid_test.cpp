@@ -78,6 +78,13 @@ TEST_F(DbGridTest, ColumnsFromFieldsOrGivenExplicitly)
     EXPECT_EQ(grid.columnWidth(1), 30 * charWidth);
     EXPECT_EQ(grid.columnOf(s("NEV")), 1);
 
+    // A column is never narrower than its title; the grid asks for the room of its columns.
+    const QString title = s("Vizsgálat dátuma és ideje");
+    grid.addColumn(s("kor"), title, 20);
+    const int titleWidth = QFontMetrics(grid.horizontalHeader()->font()).horizontalAdvance(title);
+    EXPECT_GT(grid.columnWidth(2), titleWidth);
+    EXPECT_GE(grid.sizeHint().width(), grid.columnsWidth());
+
     grid.clearColumns();
     EXPECT_EQ(m->columnCount(), 3);
     table.close();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -170,6 +171,63 @@ TEST(Form, EnterMovesFocusLikeTabExceptInMemoAndGrid)
     EXPECT_TRUE(gridSawEnter);
     EXPECT_EQ(QApplication::focusWidget(), grid);
     EXPECT_TRUE(form.isVisible());
+}
+
+// A control that handles Enter itself keeps it: Enter-as-Tab only takes what
+// no control took.
+TEST(Form, EnterIsLeftToAControlThatHandlesIt)
+{
+    class Chooser : public QLineEdit {
+    public:
+        int chosen = 0;
+    protected:
+        void keyPressEvent(QKeyEvent* e) override
+        {
+            if (e->key() == Qt::Key_Return) {
+                ++chosen;
+                e->accept();
+                return;
+            }
+            QLineEdit::keyPressEvent(e);
+        }
+    };
+    ProbeForm form;
+    auto* chooser = new Chooser;
+    form.layout()->addWidget(chooser);
+    uitest::showActive(&form);
+    chooser->setFocus();
+    QTest::keyClick(chooser, Qt::Key_Return);
+    EXPECT_EQ(chooser->chosen, 1);
+    EXPECT_EQ(QApplication::focusWidget(), chooser);
+}
+
+// A form opens at the larger of its given size and what its layout needs,
+// never larger than the screen's available area.
+TEST(Form, OpensAtItsSizeGrownToItsLayoutWithinTheScreen)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const struct {
+        QSize given;
+        QSize content;   // the minimum size of the one panel in the layout
+        QSize expected;
+    } cases[] = {
+        {{400, 300}, {100, 100}, {400, 300}},
+        {{300, 200}, {500, 120}, {500 + 22, 200}},
+        {{300, 200}, {100, 400}, {300, 400 + 22}},
+        {{300, 200}, {screen.width() + 300, 100}, {screen.width(), 200}},
+    };
+    for (const auto& c : cases) {
+        ui::Form form;
+        auto* column = new QVBoxLayout(&form);
+        column->setContentsMargins(11, 11, 11, 11);
+        auto* panel = new QWidget;
+        panel->setMinimumSize(c.content);
+        column->addWidget(panel);
+        form.setMinimumSize(c.given);
+        form.show();
+        EXPECT_EQ(form.size(), c.expected) << c.content.width() << "x" << c.content.height();
+        EXPECT_EQ(form.size(), form.openingSize());
+    }
 }
 
 TEST(Form, EnterStoresWhatADataControlHolds)
