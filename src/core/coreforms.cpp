@@ -1,6 +1,7 @@
 #include "core/coreforms.h"
 
 #include "core/app.h"
+#include "core/backup.h"
 #include "core/formregistry.h"
 #include "core/helpwin.h"
 #include "core/tulajdonos.h"
@@ -14,6 +15,7 @@ void registerCoreForms(App& app)
     forms.addForm(QStringLiteral("TFormUser_Group"), [&app] { return std::make_unique<TFormUser_Group>(app); });
     forms.addForm(QStringLiteral("TFormUser"), [&app] { return std::make_unique<TFormUser>(app); });
     registerHelpForms(app);
+    registerBackupForm(app);
     forms.addForm(QStringLiteral("TFormTulajdonos"), [&app] { return std::make_unique<TFormTulajdonos>(app); });
 }
 
