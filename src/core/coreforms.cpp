@@ -1,5 +1,6 @@
 #include "core/coreforms.h"
 
+#include "core/alairas.h"
 #include "core/app.h"
 #include "core/backup.h"
 #include "core/formregistry.h"
@@ -16,6 +17,7 @@ void registerCoreForms(App& app)
     forms.addForm(QStringLiteral("TFormUser"), [&app] { return std::make_unique<TFormUser>(app); });
     registerHelpForms(app);
     registerBackupForm(app);
+    forms.addForm(QStringLiteral("TFormAlairas"), [&app] { return std::make_unique<TFormAlairas>(app); });
     forms.addForm(QStringLiteral("TFormTulajdonos"), [&app] { return std::make_unique<TFormTulajdonos>(app); });
 }
 
