@@ -5,6 +5,7 @@
 #include "core/backup.h"
 #include "core/formregistry.h"
 #include "core/helpwin.h"
+#include "core/options.h"
 #include "core/tulajdonos.h"
 #include "core/users.h"
 
@@ -17,6 +18,7 @@ void registerCoreForms(App& app)
     forms.addForm(QStringLiteral("TFormUser"), [&app] { return std::make_unique<TFormUser>(app); });
     registerHelpForms(app);
     registerBackupForm(app);
+    forms.addForm(QStringLiteral("TFormOptions"), [&app] { return std::make_unique<TFormOptions>(app); });
     forms.addForm(QStringLiteral("TFormAlairas"), [&app] { return std::make_unique<TFormAlairas>(app); });
     forms.addForm(QStringLiteral("TFormTulajdonos"), [&app] { return std::make_unique<TFormTulajdonos>(app); });
 }
