@@ -7,6 +7,7 @@
 #include "core/helpwin.h"
 #include "core/options.h"
 #include "core/tulajdonos.h"
+#include "core/update.h"
 #include "core/users.h"
 
 namespace core {
@@ -18,6 +19,7 @@ void registerCoreForms(App& app)
     forms.addForm(QStringLiteral("TFormUser"), [&app] { return std::make_unique<TFormUser>(app); });
     registerHelpForms(app);
     registerBackupForm(app);
+    registerUpdateForms(app);
     forms.addForm(QStringLiteral("TFormOptions"), [&app] { return std::make_unique<TFormOptions>(app); });
     forms.addForm(QStringLiteral("TFormAlairas"), [&app] { return std::make_unique<TFormAlairas>(app); });
     forms.addForm(QStringLiteral("TFormTulajdonos"), [&app] { return std::make_unique<TFormTulajdonos>(app); });
