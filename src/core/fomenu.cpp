@@ -10,6 +10,7 @@
 #include "core/sablon.h"
 #include "core/serverdown.h"
 #include "core/texthelpers.h"
+#include "core/update.h"
 #include "platform/ui/action.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/db_controls.h"
@@ -1176,6 +1177,11 @@ void TFormFomenu::ShowNewVersion(const QString& info)
 {
     MemoInfo->setPlainText(info);
     ImageVerzio->show();
+}
+
+bool TFormFomenu::CheckForUpdate()
+{
+    return update::CheckForUpdate(m_app);
 }
 
 } // namespace core

@@ -138,6 +138,8 @@ public:
     void RunFirstShowWindows(bool readMe, bool about);
     // The update check found another version: show the icon and its news.
     void ShowNewVersion(const QString& info);
+    // Asks the update server for its version (core/update.h); true when it differs.
+    bool CheckForUpdate();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,7 @@
 #include "core/fomenu.h"
 #include "core/formload.h"
 #include "core/formregistry.h"
+#include "core/update.h"
 #include "platform/os/printers.h"
 #include "platform/os/single_instance_lock.h"
 #include "platform/ui/dialogs.h"
@@ -128,7 +129,9 @@ int runClient(int argc, char** argv, const std::function<void(App&)>& registerFo
     app.forms().createAll();
 
     splash.showUpdateCheck(QStringLiteral("...folyamatban!"));
-    splash.showUpdateCheck(QStringLiteral("Ellenőrzés befejezve!"));
+    // An installation without an update location has nothing to ask.
+    const bool newVersion = update::Configured(app) && mainWindow.CheckForUpdate();
+    splash.showUpdateCheck(newVersion ? QStringLiteral("Új verzió érhető el!") : QStringLiteral("Ellenőrzés befejezve!"));
     splash.repaint();
     QThread::msleep(2000);
     splash.hide();

@@ -1,6 +1,9 @@
 #include "dialogs.h"
 
+#include "colors.h"
+
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -182,6 +185,22 @@ QString Dialogs::saveFileName(const QString& caption, const QString& dir, const 
 QString Dialogs::folder(const QString& caption, const QString& dir)
 {
     return chooseFile(Kind::Folder, caption, dir, {});
+}
+
+std::optional<int> Dialogs::color(const QString& caption, int initial)
+{
+    if (g_script) {
+        g_script->record({Kind::Color, {}, caption, Buttons::OkCancel, Icon::None, QString::number(initial)});
+        if (g_script->m_colors.empty())
+            return std::nullopt;
+        const std::optional<int> answer = g_script->m_colors.front();
+        g_script->m_colors.pop_front();
+        return answer;
+    }
+    const QColor chosen = QColorDialog::getColor(fromTColor(initial), dialogParent(), caption);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return toTColor(chosen);
 }
 
 QString Dialogs::chooseFile(Kind kind, const QString& caption, const QString& dir, const QString& filter)

@@ -24,7 +24,7 @@ public:
                         Retry = mrRetry, Ignore = mrIgnore, Yes = mrYes, No = mrNo };
     enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel };
     enum class Icon { None, Information, Warning, Question, Error };
-    enum class Kind { Message, Box, Input, OpenFile, SaveFile, Folder };
+    enum class Kind { Message, Box, Input, OpenFile, SaveFile, Folder, Color };
 
     // Plain OK box; the caption defaults to the application's title.
     static void message(const QString& text, const QString& caption = {});
@@ -41,6 +41,8 @@ public:
     static QString openFileName(const QString& caption, const QString& dir = {}, const QString& filter = {});
     static QString saveFileName(const QString& caption, const QString& dir = {}, const QString& filter = {});
     static QString folder(const QString& caption, const QString& dir = {});
+    // A colour choice starting from initial, both 0x00BBGGRR; nullopt when cancelled.
+    static std::optional<int> color(const QString& caption, int initial);
     // Shows a dialog modally and returns its result (Form::showModal goes through here).
     static int runModal(QDialog* dialog);
 
@@ -67,7 +69,7 @@ public:
         QString caption;
         Dialogs::Buttons buttons = Dialogs::Buttons::Ok;
         Dialogs::Icon icon = Dialogs::Icon::None;
-        QString extra;       // input default value, file filter
+        QString extra;       // input default value, file filter, the colour offered (decimal)
     };
 
     // Answers used in order. With the queue empty a box answers defaultAnswer
@@ -76,6 +78,8 @@ public:
     void answerNext(int button) { m_buttons.push_back(button); }
     void answerNextInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
     void answerNextFile(const QString& path) { m_files.push_back(path); }
+    // A colour choice answers the next queued colour (0x00BBGGRR; nullopt cancels).
+    void answerNextColor(std::optional<int> color) { m_colors.push_back(color); }
     void setDefaultAnswer(int button) { m_defaultAnswer = button; }
 
     // Decides what a modally shown dialog does and returns its result; the
@@ -88,7 +92,7 @@ public:
     QStringList texts() const;                  // texts of the shown messages and boxes
     const Shown* last() const { return m_shown.isEmpty() ? nullptr : &m_shown.last(); }
     int modalCount() const { return m_modalCount; }
-    int pendingAnswers() const { return int(m_buttons.size() + m_inputs.size() + m_files.size()); }
+    int pendingAnswers() const { return int(m_buttons.size() + m_inputs.size() + m_files.size() + m_colors.size()); }
     void clear() { m_shown.clear(); m_modalCount = 0; }
 
 private:
@@ -102,6 +106,7 @@ private:
     std::deque<int> m_buttons;
     std::deque<std::optional<QString>> m_inputs;
     std::deque<QString> m_files;
+    std::deque<std::optional<int>> m_colors;
     int m_defaultAnswer = Dialogs::NoButton;
     std::function<int(QDialog*)> m_modalRunner;
     std::function<void(const Shown&)> m_observer;

@@ -127,3 +127,22 @@ TEST(Dialogs, BarSeparatedFiltersBecomeQtFilters)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DialogsScript, ColourChoices)
+{
+    ui::Script script;
+    ui::ScriptScope scope(script);
+    script.answerNextColor(0x00123456);
+    script.answerNextColor(std::nullopt);
+    EXPECT_EQ(Dialogs::color(QStringLiteral("Szín"), 0x00FFFFFF), std::optional<int>(0x00123456));
+    EXPECT_EQ(Dialogs::color(QStringLiteral("Szín"), 7852283), std::nullopt);
+    EXPECT_EQ(Dialogs::color(QStringLiteral("Szín"), 0), std::nullopt);   // nothing queued: cancelled
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown()[1].kind, Dialogs::Kind::Color);
+    EXPECT_EQ(script.shown()[1].extra, QStringLiteral("7852283"));
+    EXPECT_EQ(script.pendingAnswers(), 0);
+}
+
+} // namespace
