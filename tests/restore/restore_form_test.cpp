@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -351,8 +354,9 @@ TEST_F(RestoreFormTest, EveryRefusedOrFailedRestoreLeavesTheDatabaseUnchanged)
         const QStringList shown = restoreThroughWindow(tool.path(), backup);
         ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(shown.first().startsWith(c.message)) << shown.first().toStdString();
-        if (c.message == unreadable)
+        if (c.message == unreadable) {
             EXPECT_TRUE(shown.first().contains(QStringLiteral("Az adatbázis nem változott.")));
+        }
         EXPECT_EQ(snapshot(params), before);
     }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
