@@ -1,0 +1,317 @@
+#include "restore/form_restore.h"
+
+#include "platform/os/process_launcher.h"
+#include "platform/ui/dialogs.h"
+#include "restore/pictures.h"
+#include "restore/postgres_tools.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace restore {
+
+namespace {
+
+const char* const kUnchanged = "Az adatbázis nem változott.";
+
+void show(const QString& text) { ui::Dialogs::message(text); }
+
+// The title strip: pressing the mouse on it moves the window, through the
+// window system (X11 and Wayland both allow it this way).
+class TitleStrip : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && window()->windowHandle()) {
+            window()->windowHandle()->startSystemMove();
+            event->accept();
+            return;
+        }
+        QWidget::mousePressEvent(event);
+    }
+};
+
+// Marks the form busy for the length of a restore, however it ends.
+struct BusyScope {
+    bool& busy;
+    QPushButton* button;
+    BusyScope(bool& b, QPushButton* btn) : busy(b), button(btn)
+    {
+        busy = true;
+        button->setDown(true);
+    }
+    ~BusyScope()
+    {
+        busy = false;
+        button->setDown(false);
+    }
+};
+
+} // namespace
+
+TFormRestore::TFormRestore(const QString& toolFolder, QWidget* parent)
+    : ui::Form(parent),
+      m_toolFolder(toolFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : toolFolder)
+{
+    if (!m_toolFolder.endsWith(QLatin1Char('/')))
+        m_toolFolder += QLatin1Char('/');
+    setObjectName(QStringLiteral("FormRestore"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Restore DataBase v0.2"));
+    setMinimumSize(741, 226);
+    resize(741, 226);
+    setStyleSheet(QStringLiteral("#FormRestore { background: #eef2f6; border: 1px solid #1d3c5e; }"));
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(1, 1, 1, 1);
+    root->setSpacing(0);
+
+    PanelTitle = new TitleStrip(this);
+    PanelTitle->setObjectName(QStringLiteral("PanelTitle"));
+    PanelTitle->setFixedHeight(30);
+    PanelTitle->setAttribute(Qt::WA_StyledBackground);
+    PanelTitle->setStyleSheet(QStringLiteral("#PanelTitle { background: #1d3c5e; }"));
+    auto* titleRow = new QHBoxLayout(PanelTitle);
+    titleRow->setContentsMargins(10, 0, 4, 0);
+    LabelTitle = new QLabel(QStringLiteral("Restore DataBase v0.2"), PanelTitle);
+    LabelTitle->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    LabelTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SpeedButtonClose = new QToolButton(PanelTitle);
+    SpeedButtonClose->setObjectName(QStringLiteral("SpeedButtonClose"));
+    SpeedButtonClose->setText(QStringLiteral("✕"));
+    SpeedButtonClose->setToolTip(QStringLiteral("Bezárás"));
+    SpeedButtonClose->setAutoRaise(true);
+    SpeedButtonClose->setFixedSize(26, 24);
+    SpeedButtonClose->setStyleSheet(QStringLiteral(
+        "QToolButton { color: white; border: none; font-weight: bold; }"
+        "QToolButton:hover { background: #c0392b; }"));
+    titleRow->addWidget(LabelTitle);
+    titleRow->addStretch(1);
+    titleRow->addWidget(SpeedButtonClose);
+    root->addWidget(PanelTitle);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(16, 12, 16, 14);
+    body->setSpacing(16);
+    ImageDatabase = new QLabel(this);
+    ImageDatabase->setPixmap(databasePicture(128));
+    ImageDatabase->setFixedSize(128, 128);
+    ImageArchive = new QLabel(this);
+    ImageArchive->setPixmap(archivePicture(112));
+    ImageArchive->setFixedSize(112, 112);
+
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(10);
+    GroupBoxMentes = new QGroupBox(QStringLiteral(" Mentés helye "), this);
+    auto* groupRow = new QHBoxLayout(GroupBoxMentes);
+    LabelFile = new QLabel(QStringLiteral("..."), GroupBoxMentes);
+    LabelFile->setObjectName(QStringLiteral("LabelFile"));
+    LabelFile->setFrameShape(QFrame::StyledPanel);
+    LabelFile->setMinimumHeight(26);
+    LabelFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    LabelFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ButtonFile = new QPushButton(QStringLiteral("..."), GroupBoxMentes);
+    ButtonFile->setObjectName(QStringLiteral("ButtonFile"));
+    ButtonFile->setToolTip(QStringLiteral("Mentés kiválasztása"));
+    ButtonFile->setFixedWidth(36);
+    groupRow->addWidget(LabelFile, 1);
+    groupRow->addWidget(ButtonFile);
+    ButtonRestore = new QPushButton(QStringLiteral("Visszaállítás indítása"), this);
+    ButtonRestore->setObjectName(QStringLiteral("ButtonRestore"));
+    ButtonRestore->setMinimumHeight(34);
+    ButtonRestore->setAutoDefault(false);
+    middle->addStretch(1);
+    middle->addWidget(GroupBoxMentes);
+    middle->addWidget(ButtonRestore);
+    middle->addStretch(1);
+
+    body->addWidget(ImageDatabase, 0, Qt::AlignVCenter);
+    body->addLayout(middle, 1);
+    body->addWidget(ImageArchive, 0, Qt::AlignVCenter);
+    root->addLayout(body, 1);
+
+    SE = new os::TShellExec(this);
+
+    connect(SpeedButtonClose, &QToolButton::clicked, this, &QWidget::close);
+    connect(ButtonFile, &QPushButton::clicked, this, &TFormRestore::ButtonFileClick);
+    connect(ButtonRestore, &QPushButton::clicked, this, &TFormRestore::ButtonRestoreClick);
+}
+
+QString TFormRestore::restoreScriptPath(const QString& toolFolder)
+{
+    return toolFolder + QStringLiteral("backup_system/9.1/restore.sh");
+}
+
+void TFormRestore::onCreate() { FormCreate(); }
+
+void TFormRestore::onShow() { FormShow(); }
+
+bool TFormRestore::onClose()
+{
+    // The script goes on without the window; leaving would hide its result.
+    return !m_busy;
+}
+
+void TFormRestore::FormCreate()
+{
+    if (!readRestoreSettings(m_toolFolder, m_settings))
+        show(QStringLiteral("Hiányzó ZELVONET.INI fájl, a betöltés megszakadt!"));
+}
+
+void TFormRestore::FormShow()
+{
+    if (const QScreen* s = screen()) {
+        QRect frame = geometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    m_login = readRestoreLogin(m_toolFolder, m_settings);
+}
+
+void TFormRestore::ButtonFileClick()
+{
+    const QString chosen = ui::Dialogs::openFileName(
+        QStringLiteral("Mentés kiválasztása"),
+        m_backupFileName.isEmpty() ? QString() : QFileInfo(m_backupFileName).absolutePath(),
+        QStringLiteral("Mentések (*.backup);;Minden fájl (*)"));
+    if (chosen.isEmpty())
+        return;
+    m_backupFileName = QFileInfo(chosen).absoluteFilePath();
+    LabelFile->setText(m_backupFileName);
+    LabelFile->setToolTip(m_backupFileName);
+}
+
+void TFormRestore::ButtonRestoreClick()
+{
+    // A press while a restore is being checked or runs does nothing.
+    if (m_busy)
+        return;
+    BusyScope busy(m_busy, ButtonRestore);
+    runRestore();
+}
+
+void TFormRestore::runRestore()
+{
+    if (m_backupFileName.isEmpty()) {
+        show(QStringLiteral("Nincsen beállítva állomány!"));
+        return;
+    }
+
+    // Everything that can be checked is checked before the database is touched.
+    const std::optional<int> port = parsePort(m_settings.Port);
+    if (!port) {
+        show(QStringLiteral("A ZELVONET.INI fájl [Network] szakaszában a port (\"%1\") nem 1 és 65535 közötti "
+                            "szám, a visszaállítás nem indult el. %2")
+                 .arg(m_settings.Port, QString::fromUtf8(kUnchanged)));
+        return;
+    }
+    if (m_login.fileTooOpen) {
+        show(QStringLiteral("A pgpass.conf fájlt a tulajdonosán kívül mások is olvashatják, ezért nem "
+                            "használható (a PostgreSQL sem használja az ilyen fájlt). Tegye csak a tulajdonosa "
+                            "számára olvashatóvá (chmod 600 pgpass.conf), majd indítsa újra a visszaállítást! %1")
+                 .arg(QString::fromUtf8(kUnchanged)));
+        return;
+    }
+    if (!m_login.usable()) {
+        show(QStringLiteral("Nincs megadva felhasználó és jelszó a visszaállításhoz. Írja be őket a program "
+                            "mappájában lévő pgpass.conf fájl első sorába "
+                            "(gép:port:adatbázis:felhasználó:jelszó), vagy ugyanilyen sorként a zelvonet.ini "
+                            "fájl [Restore] szakaszának PgPass kulcsába! A visszaállítás nem indult el. %1")
+                 .arg(QString::fromUtf8(kUnchanged)));
+        return;
+    }
+
+    db::ConnectionParams params;
+    params.host = m_settings.Host;
+    params.port = QString::number(*port);
+    params.database = m_settings.DataBase;
+    params.user = m_login.user;
+    params.password = m_login.password;
+    try {
+        m_connection.open(params);
+        // A workstation still running the client would go on writing into
+        // the database while it is replaced.
+        const int others = m_connection
+                               .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity "
+                                                      "WHERE datname = current_database() "
+                                                      "AND pid <> pg_backend_pid() "
+                                                      "AND backend_type = 'client backend'"))
+                               .toInt();
+        if (others > 0) {
+            show(QStringLiteral("Az adatbázishoz még %1 másik kapcsolat csatlakozik (például egy futó ZelvoNet "
+                                "program). Zárja be őket, majd indítsa újra a visszaállítást! %2")
+                     .arg(others)
+                     .arg(QString::fromUtf8(kUnchanged)));
+            return;
+        }
+    } catch (const db::Error& e) {
+        show(e.message());
+        return;
+    }
+
+    if (!checkArchive())
+        return;
+
+    const QString script = restoreScriptPath(m_toolFolder);
+    const QFileInfo scriptInfo(script);
+    // A script that is not an executable file would be handed to the desktop
+    // as a document; it counts as one that cannot be started.
+    if (!scriptInfo.isFile() || !scriptInfo.isExecutable()) {
+        show(QStringLiteral("A visszaállítás sikertelen!"));
+        return;
+    }
+    SE->FileName = scriptInfo.absoluteFilePath();
+    SE->Directory = scriptInfo.absolutePath();
+    SE->Parameters = {params.host, params.port, params.user, params.database, m_backupFileName};
+    SE->clearEnvironment();
+    SE->addEnvironment(QStringLiteral("PGPASSWORD"), params.password);
+    quint32 exitCode = 0;
+    bool started = false;
+    try {
+        started = SE->Execute(&exitCode);
+    } catch (const os::ShellExecError& e) {
+        show(e.message());
+        return;
+    }
+    if (!started || SE->LastResult().status != os::ProcessLauncher::Result::Finished)
+        show(QStringLiteral("A visszaállítás sikertelen!"));
+    else if (exitCode == 0)
+        show(QStringLiteral("A visszaállítás sikeres!"));
+    else
+        show(QStringLiteral("Hibakód: ") + QString::number(exitCode));
+}
+
+// The archive is read to its end once, writing nowhere: a file cut short
+// passes a look at its table of contents, but not this.
+bool TFormRestore::checkArchive()
+{
+    os::ProcessLauncher launcher;
+    const os::ProcessLauncher::Result result = launcher.run(
+        newestPostgresProgram(QStringLiteral("pg_restore")),
+        {QStringLiteral("--file=/dev/null"), m_backupFileName});
+    if (result.succeeded())
+        return true;
+    QString reason = QString::fromLocal8Bit(result.output).trimmed();
+    if (reason.isEmpty())
+        reason = result.errorString;
+    if (reason.size() > 600)
+        reason = reason.left(600) + QStringLiteral("…");
+    show(QStringLiteral("A mentési állomány nem olvasható, nem mentés vagy sérült, ezért a visszaállítás nem "
+                        "indult el. %1\r\r%2")
+             .arg(QString::fromUtf8(kUnchanged), reason));
+    return false;
+}
+
+} // namespace restore

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/db/connection.h"
+#include "platform/os/shell_exec.h"
+#include "platform/ui/form.h"
+#include "restore/restore_settings.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace restore {
+
+// The restore tool's one window. The backup file is checked before anything
+// is touched: the login, the connection, that nobody else works in the
+// database, and that the archive reads to its end. Only then does the
+// installation's restore script run, which empties the schema and restores
+// the archive in one transaction, so a failed restore leaves the database as
+// it was.
+class TFormRestore : public ui::Form {
+    Q_OBJECT
+public:
+    // toolFolder: where zelvonet.ini, pgpass.conf and backup_system/ are
+    // looked up, with a trailing "/"; empty means the executable's folder.
+    explicit TFormRestore(const QString& toolFolder = {}, QWidget* parent = nullptr);
+
+    static QString restoreScriptPath(const QString& toolFolder);
+
+    const QString& ToolFolder() const { return m_toolFolder; }
+    const RestoreSettings& Settings() const { return m_settings; }
+    const RestoreLogin& Login() const { return m_login; }
+    const QString& BackupFileName() const { return m_backupFileName; }
+    bool Busy() const { return m_busy; }
+
+    QWidget* PanelTitle = nullptr;        // drags the window
+    QLabel* LabelTitle = nullptr;
+    QToolButton* SpeedButtonClose = nullptr;
+    QLabel* ImageDatabase = nullptr;
+    QLabel* ImageArchive = nullptr;
+    QGroupBox* GroupBoxMentes = nullptr;
+    QLabel* LabelFile = nullptr;          // the chosen file's full name, "..." before
+    QPushButton* ButtonFile = nullptr;
+    QPushButton* ButtonRestore = nullptr;
+    os::TShellExec* SE = nullptr;
+
+public slots:
+    void ButtonFileClick();
+    void ButtonRestoreClick();
+
+protected:
+    void onCreate() override;
+    void onShow() override;
+    bool onClose() override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void runRestore();
+    bool checkArchive();
+
+    QString m_toolFolder;
+    RestoreSettings m_settings;
+    RestoreLogin m_login;
+    QString m_backupFileName;
+    db::Connection m_connection;
+    bool m_busy = false;
+};
+
+} // namespace restore

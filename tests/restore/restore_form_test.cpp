@@ -1,0 +1,462 @@
+#include "restore/form_restore.h"
+
+#include "platform/db/connection.h"
+#include "platform/os/process_launcher.h"
+#include "platform/ui/dialogs.h"
+#include "support/test_database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+using testsupport::TestDatabase;
+
+QString binFolder() { return QCoreApplication::applicationDirPath() + QLatin1Char('/'); }
+
+// Every table of the schema with its row count and a hash of its rows, and
+// every sequence with its position.
+std::map<QString, QString> snapshot(const db::ConnectionParams& params)
+{
+    db::Connection c;
+    c.open(params);
+    std::map<QString, QString> result;
+    const QString tables = c.scalar(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) "
+                                                   "FROM pg_tables WHERE schemaname = 'public'"))
+                               .toString();
+    for (const QString& table : tables.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        result[table] = c.scalar(QStringLiteral("SELECT count(*) || ':' || coalesce(md5(string_agg(t::text, '|' "
+                                                "ORDER BY t::text)), '') FROM public.%1 t")
+                                     .arg(db::Connection::quoteIdentifier(table)))
+                            .toString();
+    }
+    result[QStringLiteral("(sequences)")] =
+        c.scalar(QStringLiteral("SELECT string_agg(sequencename || '=' || coalesce(last_value::text, '-'), ',' "
+                                "ORDER BY sequencename) FROM pg_sequences WHERE schemaname = 'public'"))
+            .toString();
+    return result;
+}
+
+// A closed connection leaves the server a moment later; the restore refuses
+// while any other session is there.
+void waitUntilNobodyIsConnected(const QString& database)
+{
+    db::Connection admin;
+    admin.open(testsupport::serverParams(QStringLiteral("postgres")));
+    QElapsedTimer timer;
+    timer.start();
+    while (admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = $1"), {database})
+               .toInt()
+           > 0) {
+        ASSERT_LT(timer.elapsed(), 10000) << "sessions stay connected to " << database.toStdString();
+        QThread::msleep(20);
+    }
+}
+
+os::ProcessLauncher::Result run(const QString& program, const QStringList& arguments,
+                                const QString& password = qEnvironmentVariable("PGPASSWORD"))
+{
+    os::ProcessLauncher launcher;
+    launcher.addEnvironment(QStringLiteral("PGPASSWORD"), password);
+    return launcher.run(program, arguments);
+}
+
+// A backup as the client makes it: its backup script when it is installed
+// beside the tests, otherwise the same pg_dump call.
+void makeBackup(const db::ConnectionParams& p, const QString& format, const QString& file)
+{
+    const QString script = binFolder() + QStringLiteral("backup_system/9.2/backup.sh");
+    const auto result =
+        QFileInfo(script).isExecutable()
+            ? run(script, {p.host, p.port, p.user, p.database, format, file}, p.password)
+            : run(QStringLiteral("pg_dump"),
+                  {QStringLiteral("--no-password"), QStringLiteral("--host=") + p.host,
+                   QStringLiteral("--port=") + p.port, QStringLiteral("--username=") + p.user,
+                   QStringLiteral("--format=") + format, QStringLiteral("--file=") + file,
+                   QStringLiteral("--dbname=") + p.database},
+                  p.password);
+    ASSERT_TRUE(result.succeeded()) << result.output.toStdString();
+}
+
+void fillRows(db::Connection& c, int employers)
+{
+    c.executeScript(QStringLiteral(
+        "INSERT INTO partner (nev) SELECT 'Munkáltató ' || g FROM generate_series(1, %1) g;\n"
+        "INSERT INTO telephely (telephely_pkod, nev) SELECT partner_kod, 'Telephely ' || partner_kod "
+        "  FROM partner WHERE partner_kod <> 999999999;\n"
+        "INSERT INTO dolgozo (dolgozo_pkod, dolgozo_tkod, nev) SELECT telephely_pkod, telephely_kod, "
+        "  'Dolgozó ' || g FROM telephely, generate_series(1, 40) g;\n"
+        "INSERT INTO dolgozo_alap (dolgozo_alap_pkod, dolgozo_alap_tkod, dolgozo_alap_dkod, naploszam) "
+        "  SELECT dolgozo_pkod, dolgozo_tkod, dolgozo_kod, '20260101/' || dolgozo_kod FROM dolgozo;\n")
+                          .arg(employers));
+}
+
+// The tool folder: zelvonet.ini, pgpass.conf and backup_system/9.1/restore.sh.
+class ToolFolder {
+public:
+    ToolFolder() { EXPECT_TRUE(m_dir.isValid()); }
+    QString path() const { return m_dir.path() + QLatin1Char('/'); }
+
+    void writeSettings(const db::ConnectionParams& p, const QString& port = {}, const QString& defaultPgPass = {})
+    {
+        QByteArray text = "[Network]\nHost=" + p.host.toUtf8() + "\nPort=" + (port.isEmpty() ? p.port : port).toUtf8()
+                          + "\nProtocol=postgresql-8\nDataBase=" + p.database.toUtf8() + "\nUser=\nPassword=\n";
+        if (!defaultPgPass.isEmpty())
+            text += "[Restore]\nPgPass=" + defaultPgPass.toUtf8() + "\n";
+        write(QStringLiteral("zelvonet.ini"), text);
+    }
+    void writePgPass(const QString& user, const QString& password,
+                     QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+    {
+        write(QStringLiteral("pgpass.conf"), "otherhost:1:*:" + user.toUtf8() + ":" + password.toUtf8() + "\n",
+              permissions);
+    }
+    void removePgPass() { QFile::remove(path() + QStringLiteral("pgpass.conf")); }
+
+    QString scriptPath() const { return restore::TFormRestore::restoreScriptPath(path()); }
+    void installRealScript()
+    {
+        QDir().mkpath(QFileInfo(scriptPath()).absolutePath());
+        QFile::remove(scriptPath());
+        ASSERT_TRUE(QFile::copy(binFolder() + QStringLiteral("backup_system/9.1/restore.sh"), scriptPath()));
+        QFile::setPermissions(scriptPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void installScript(const QByteArray& body, bool executable = true)
+    {
+        QDir().mkpath(QFileInfo(scriptPath()).absolutePath());
+        write(QStringLiteral("backup_system/9.1/restore.sh"), "#!/bin/sh\n" + body + "\n",
+              executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                         : QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void write(const QString& name, const QByteArray& text,
+               QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+    {
+        QFile file(path() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        file.setPermissions(permissions);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Drives the window as a user would: choose the file, press the button;
+// returns the messages shown. whileRunning is asked every 50 ms during the
+// restore until it returns true.
+QStringList restoreThroughWindow(const QString& toolFolder, const QString& backupFile,
+                                 const std::function<bool(restore::TFormRestore&)>& whileRunning = {})
+{
+    ui::Script script;
+    ui::ScriptScope scope(script);
+    restore::TFormRestore form(toolFolder);
+    form.show();
+    if (!backupFile.isEmpty()) {
+        script.answerNextFile(backupFile);
+        form.ButtonFile->click();
+        EXPECT_EQ(form.LabelFile->text(), backupFile);
+    }
+    script.clear();
+    QTimer poll;
+    if (whileRunning) {
+        QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+            if (whileRunning(form))
+                poll.stop();
+        });
+        poll.start(50);
+    }
+    form.ButtonRestore->click();
+    EXPECT_FALSE(form.Busy());
+    form.close();
+    return script.texts();
+}
+
+class RestoreFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        database = std::make_unique<TestDatabase>();
+        params = database->params();
+        tool.writeSettings(params);
+        tool.writePgPass(params.user, params.password);
+        tool.installRealScript();
+    }
+
+    QString file(const QString& name) const { return work.filePath(name); }
+
+    void fill(int employers)
+    {
+        db::Connection c;
+        c.open(params);
+        fillRows(c, employers);
+    }
+    void exec(const QString& sql)
+    {
+        db::Connection c;
+        c.open(params);
+        c.executeScript(sql);
+    }
+    void closeSessions() { waitUntilNobodyIsConnected(params.database); }
+
+    QTemporaryDir work;
+    std::unique_ptr<TestDatabase> database;
+    db::ConnectionParams params;
+    ToolFolder tool;
+};
+
+TEST_F(RestoreFormTest, BackupOfEitherFormatRestoresEveryRowAndSequence)
+{
+    fill(30);
+    const auto backedUp = snapshot(params);
+    ASSERT_GE(backedUp.size(), 10u);
+    ASSERT_TRUE(backedUp.at(QStringLiteral("dolgozo")).startsWith(QStringLiteral("1200:")));
+    for (const char* format : {"c", "t"}) {
+        SCOPED_TRACE(format);
+        const QString backup = file(QStringLiteral("ZelvoNet_2026_12_17_10_00_00_%1.backup").arg(format));
+        makeBackup(params, QString::fromLatin1(format), backup);
+
+        // Work goes on after the backup: rows added, a table dropped.
+        fill(3);
+        exec(QStringLiteral("DROP TABLE naptar CASCADE"));
+        ASSERT_NE(snapshot(params), backedUp);
+
+        // The tar run takes its login from the tool's own setting.
+        if (QByteArray(format) == "t") {
+            tool.removePgPass();
+            tool.writeSettings(params, {}, QStringLiteral("*:*:*:%1:%2").arg(params.user, params.password));
+        }
+        closeSessions();
+        EXPECT_EQ(restoreThroughWindow(tool.path(), backup),
+                  QStringList{QStringLiteral("A visszaállítás sikeres!")});
+        EXPECT_EQ(snapshot(params), backedUp);
+        // The next key follows the restored rows.
+        db::Connection c;
+        c.open(params);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT nextval('dolgozo_dolgozo_kod_seq') = max(dolgozo_kod) + 1 "
+                                          "FROM dolgozo")).toBool(), true);
+    }
+}
+
+TEST_F(RestoreFormTest, EveryRefusedOrFailedRestoreLeavesTheDatabaseUnchanged)
+{
+    fill(10);
+    const QString good = file(QStringLiteral("good.backup"));
+    makeBackup(params, QStringLiteral("c"), good);
+    // Half an archive: its table of contents still reads.
+    const QString half = file(QStringLiteral("half.backup"));
+    {
+        QFile in(good), out(half);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        out.write(in.read(in.size() / 2));
+    }
+    const QString empty = file(QStringLiteral("empty.backup"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString text = file(QStringLiteral("text.backup"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Ez nem mentés, csak egy szöveges fájl.\n");
+    }
+    const QString role = QStringLiteral("zr_owner_%1").arg(QCoreApplication::applicationPid());
+
+    const QString unreadable = QStringLiteral("A mentési állomány nem olvasható");
+    const QString failed = QStringLiteral("A visszaállítás sikertelen!");
+    struct Case {
+        const char* name;
+        std::function<QString()> prepare;  // returns the file to restore ("" for none)
+        QString message;                   // the start of the one message shown
+    };
+    const std::vector<Case> cases = {
+        {"no file", [] { return QString(); }, QStringLiteral("Nincsen beállítva állomány!")},
+        {"empty file", [&] { return empty; }, unreadable},
+        {"text file", [&] { return text; }, unreadable},
+        {"archive cut in half", [&] { return half; }, unreadable},
+        {"object refused inside the transaction",
+         [&] {
+             // A table owned by a role that is gone by the time of the restore.
+             const QString owned = file(QStringLiteral("owned.backup"));
+             exec(QStringLiteral("CREATE ROLE %1; CREATE TABLE gone_owner (x int); INSERT INTO gone_owner "
+                                 "VALUES (1); ALTER TABLE gone_owner OWNER TO %1;").arg(role));
+             makeBackup(params, QStringLiteral("c"), owned);
+             exec(QStringLiteral("DROP TABLE gone_owner; DROP ROLE %1;").arg(role));
+             return owned;
+         },
+         QStringLiteral("Hibakód: 3")},
+        {"port not a number",
+         [&] {
+             tool.writeSettings(params, QStringLiteral("54x"));
+             return good;
+         },
+         QStringLiteral("A ZELVONET.INI fájl [Network] szakaszában a port (\"54x\")")},
+        {"port out of range",
+         [&] {
+             tool.writeSettings(params, QStringLiteral("65536"));
+             return good;
+         },
+         QStringLiteral("A ZELVONET.INI fájl [Network] szakaszában a port (\"65536\")")},
+        {"wrong credentials",
+         [&] {
+             tool.writePgPass(QStringLiteral("zr_nobody"), QStringLiteral("wrong"));
+             return good;
+         },
+         QStringLiteral("Nem sikerült kapcsolódni az adatbázishoz")},
+        {"password file others can read",
+         [&] {
+             tool.writePgPass(params.user, params.password,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+             return good;
+         },
+         QStringLiteral("A pgpass.conf fájlt a tulajdonosán kívül mások is olvashatják")},
+        {"no password file and no setting",
+         [&] {
+             tool.removePgPass();
+             return good;
+         },
+         QStringLiteral("Nincs megadva felhasználó és jelszó")},
+        {"restore script missing",
+         [&] {
+             QFile::remove(tool.scriptPath());
+             return good;
+         },
+         failed},
+        {"restore script not executable",
+         [&] {
+             tool.installScript("exit 0", false);
+             return good;
+         },
+         failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tool.writeSettings(params);
+        tool.writePgPass(params.user, params.password);
+        tool.installRealScript();
+        const QString backup = c.prepare();
+        const auto before = snapshot(params);
+        closeSessions();
+        const QStringList shown = restoreThroughWindow(tool.path(), backup);
+        ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown.first().startsWith(c.message)) << shown.first().toStdString();
+        if (c.message == unreadable) {
+            EXPECT_TRUE(shown.first().contains(QStringLiteral("Az adatbázis nem változott.")));
+        }
+        EXPECT_EQ(snapshot(params), before);
+    }
+
+    // The script itself, given the half archive, changes nothing either.
+    const auto before = snapshot(params);
+    closeSessions();
+    const auto direct = run(tool.scriptPath(), {params.host, params.port, params.user, params.database, half});
+    EXPECT_NE(direct.status == os::ProcessLauncher::Result::Finished ? direct.exitCode : -1, 0)
+        << direct.output.toStdString();
+    EXPECT_EQ(snapshot(params), before);
+}
+
+TEST_F(RestoreFormTest, AnotherSessionOnTheDatabaseStopsTheRestore)
+{
+    fill(2);
+    const QString good = file(QStringLiteral("good.backup"));
+    makeBackup(params, QStringLiteral("t"), good);
+    exec(QStringLiteral("INSERT INTO partner (nev) VALUES ('Később')"));
+    const auto before = snapshot(params);
+    closeSessions();
+    db::Connection workstation;
+    workstation.open(params);
+    const QStringList shown = restoreThroughWindow(tool.path(), good);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Az adatbázishoz még 1 másik kapcsolat csatlakozik")))
+        << shown.first().toStdString();
+    workstation.close();
+    EXPECT_EQ(snapshot(params), before);
+}
+
+TEST_F(RestoreFormTest, ScriptGetsFiveArgumentsAndThePasswordOnlyInItsEnvironment)
+{
+    fill(1);
+    // A name a shell would split or run if it ever saw it as text.
+    const QString odd = file(QStringLiteral("a b 'c' \"d\" $(touch pwned).backup"));
+    makeBackup(params, QStringLiteral("c"), odd);
+    const QString record = file(QStringLiteral("record.txt"));
+    const QString codeFile = file(QStringLiteral("code.txt"));
+    tool.installScript("pwd > '" + record.toUtf8() + "'\n"
+                       "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" + record.toUtf8() + "'; done\n"
+                       "printf 'PGPASSWORD=%s\\n' \"$PGPASSWORD\" >> '" + record.toUtf8() + "'\n"
+                       "exit $(cat '" + codeFile.toUtf8() + "')");
+    for (const auto& [code, message] : std::vector<std::pair<QByteArray, QString>>{
+             {"3", QStringLiteral("Hibakód: 3")}, {"0", QStringLiteral("A visszaállítás sikeres!")}}) {
+        SCOPED_TRACE(message.toStdString());
+        QFile::remove(record);
+        QFile f(codeFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(code);
+        f.close();
+        closeSessions();
+        EXPECT_EQ(restoreThroughWindow(tool.path(), odd), QStringList{message});
+        QFile r(record);
+        ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(r.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList expected = {
+            QFileInfo(tool.scriptPath()).absolutePath(),
+            QLatin1Char('[') + params.host + QLatin1Char(']'),
+            QLatin1Char('[') + params.port + QLatin1Char(']'),
+            QLatin1Char('[') + params.user + QLatin1Char(']'),
+            QLatin1Char('[') + params.database + QLatin1Char(']'),
+            QLatin1Char('[') + odd + QLatin1Char(']'),
+            QStringLiteral("PGPASSWORD=") + params.password,
+        };
+        EXPECT_EQ(lines, expected);
+    }
+    EXPECT_FALSE(QFile::exists(QDir(work.path()).filePath(QStringLiteral("pwned"))));
+    EXPECT_FALSE(QFile::exists(QFileInfo(tool.scriptPath()).absolutePath() + QStringLiteral("/pwned")));
+}
+
+TEST_F(RestoreFormTest, SecondPressWhileTheScriptRunsDoesNothing)
+{
+    fill(1);
+    const QString good = file(QStringLiteral("good.backup"));
+    makeBackup(params, QStringLiteral("c"), good);
+    const QString runs = file(QStringLiteral("runs.txt"));
+    const QString go = file(QStringLiteral("go"));
+    // The stand-in waits until the test lets it end.
+    tool.installScript("echo run >> '" + runs.toUtf8() + "'\n"
+                       "i=0; while [ ! -e '" + go.toUtf8() + "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                       "exit 0");
+    closeSessions();
+    int shownDuringRun = -1;
+    const QStringList shown = restoreThroughWindow(tool.path(), good, [&](restore::TFormRestore& form) {
+        if (!QFile::exists(runs))
+            return false;
+        EXPECT_TRUE(form.Busy());
+        form.ButtonRestore->click();
+        // Closing the window would hide the result of the running script.
+        form.close();
+        EXPECT_TRUE(form.isVisible());
+        shownDuringRun = ui::Dialogs::script()->shown().size();
+        QFile(go).open(QIODevice::WriteOnly);
+        return true;
+    });
+    EXPECT_EQ(shownDuringRun, 0);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("A visszaállítás sikeres!")});
+    QFile r(runs);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    EXPECT_EQ(r.readAll(), QByteArray("run\n"));
+}
+
+} // namespace
