@@ -98,10 +98,31 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int r
     }
     if (role == Qt::BackgroundRole && titleColor.isValid())
         return QBrush(titleColor);
+    if (role == Qt::FontRole && boldTitles.contains(c.fieldName, Qt::CaseInsensitive)) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
     return {};
 }
 
 // --- DbGrid -------------------------------------------------------------------
+
+void DbGrid::setTitleBold(const QString& fieldName, bool bold)
+{
+    QStringList& titles = m_model->boldTitles;
+    titles.removeAll(fieldName);
+    if (bold)
+        titles << fieldName;
+    const int column = columnOf(fieldName);
+    if (column >= 0)
+        m_model->headerDataChanged(Qt::Horizontal, column, column);
+}
+
+bool DbGrid::titleBold(const QString& fieldName) const
+{
+    return m_model->boldTitles.contains(fieldName, Qt::CaseInsensitive);
+}
 
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 {

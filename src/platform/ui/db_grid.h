@@ -35,6 +35,7 @@ public:
 
     CellColorFn background, foreground;
     QColor titleColor;
+    QStringList boldTitles;   // fields whose column title is bold
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -69,6 +70,9 @@ public:
     void setCellTextColor(CellColorFn fn);
     void setColor(int tcolor);                 // cell background
     void setTitleColor(int tcolor);            // title row background
+    // A column title in bold (the column the list is sorted by).
+    void setTitleBold(const QString& fieldName, bool bold);
+    bool titleBold(const QString& fieldName) const;
 
     // A value of any row, for colour callbacks that look at other columns.
     QVariant valueAt(int row, const QString& fieldName) const;
