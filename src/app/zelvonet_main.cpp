@@ -2,6 +2,7 @@
 #include "core/startup.h"
 #include "examinations/examinations.h"
 #include "platform/os/allocator.h"
+#include "risk/risk.h"
 
 int main(int argc, char** argv)
 {
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
     return core::runClient(argc, argv, [](core::App& app) {
         basedata::registerForms(app);
         examinations::registerForms(app);
+        risk::registerForms(app);
     });
 }

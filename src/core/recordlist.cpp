@@ -502,7 +502,7 @@ void RecordList::DeleteRecord()
         const bool aborted = errorText(e).contains(QLatin1String("aborted"))
             || (dbe && dbe->sqlState() == QLatin1String("25P02"));
         if (!aborted)
-            ui::Dialogs::message(deleteMessage(e));
+            ui::Dialogs::message(config.deleteShowsServerText ? errorText(e) : deleteMessage(e));
         if (q.recordCount() != before)
             RefreshList(false);   // the row left the list but not the table
         return;
@@ -693,6 +693,11 @@ void RecordList::QuickFind()
     if (!find.edit || !m_query || !m_query->isActive() || m_query->isEditing())
         return;
     const QString typed = find.edit->text();
+    if (config.findAsTyped) {
+        if (!typed.isEmpty() && !config.searchField.isEmpty() && !m_query->isEmpty())
+            m_query->locate(config.searchField, typed, db::LocateMode::PartialKey);
+        return;
+    }
     // The first letter in capitals; the blanks stay in the edit so that a
     // second word can be typed.
     QString shown = typed;

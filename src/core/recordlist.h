@@ -48,9 +48,11 @@ public:
         QString orderKey;                   // last item of a paged list's order; "": the key
         QString searchField;                // column the quick find looks in
         db::LocateMode searchMode = db::LocateMode::PartialKey;
+        bool findAsTyped = false;           // the quick find looks for the text as typed (no capital first letter)
         QString deleteWord;                 // master lists: "Dolgozóhoz", ...; "": the detail message
         QString deleteRefused;              // "": as deleteWord says; else the one message of any refused delete
         QString deleteSecondLine;           // added under the delete question after a carriage return
+        bool deleteShowsServerText = false; // a refused delete shows the database's own text
         QVector<ListField> fields;
         bool editable = true;               // false: the grid's Insert, Delete and Enter do nothing
         bool stamped = true;                // before-post stamps the audit columns
@@ -159,8 +161,8 @@ public:
     // pkod, tkod, ukod from the logged-in user's row and dkod from the current
     // employee, for each of those parameters the list query has.
     void FillStandardParams();
-    // The quick-find rule: the typed text with its first letter in capitals,
-    // the first row whose search column begins with it.
+    // The quick-find rule: the typed text with its first letter in capitals
+    // (as typed with findAsTyped), the first row whose search column begins with it.
     void QuickFind();
 
     int RowCount() const { return m_rowCount; }

@@ -1,0 +1,20 @@
+#include "risk/risk.h"
+
+#include "core/app.h"
+#include "core/formregistry.h"
+#include "risk/eve.h"
+#include "risk/vegyi_minta.h"
+#include "risk/vegyianyagok.h"
+
+namespace risk {
+
+void registerForms(core::App& app)
+{
+    core::FormRegistry& forms = app.forms();
+    forms.addForm(QStringLiteral("TFormFixdata_Eve"), [&app] { return std::make_unique<TFormFixdata_Eve>(app); });
+    forms.addForm(QStringLiteral("TFormVegyi_Minta"), [&app] { return std::make_unique<TFormVegyi_Minta>(app); });
+    forms.addForm(QStringLiteral("TFormFixdata_Vegyianyagok"),
+                  [&app] { return std::make_unique<TFormFixdata_Vegyianyagok>(app); });
+}
+
+} // namespace risk
