@@ -2,14 +2,29 @@
 
 #include "core/app.h"
 #include "core/formregistry.h"
+#include "examinations/dolgozo_egyebalk.h"
+#include "examinations/dolgozo_foglalkoz.h"
+#include "examinations/dolgozo_gepalk.h"
+#include "examinations/dolgozo_lofalk.h"
 #include "examinations/dolgozo_orvalk.h"
 
 namespace examinations {
 
+namespace {
+template <class Form>
+void add(core::App& app, const char* name)
+{
+    app.forms().addForm(QLatin1String(name), [&app]() -> std::unique_ptr<QDialog> { return std::make_unique<Form>(app); });
+}
+} // namespace
+
 void registerForms(core::App& app)
 {
-    app.forms().addForm(QStringLiteral("TFormDolgozo_OrvAlk"),
-                        [&app]() -> std::unique_ptr<QDialog> { return std::make_unique<TFormDolgozo_OrvAlk>(app); });
+    add<TFormDolgozo_OrvAlk>(app, "TFormDolgozo_OrvAlk");
+    add<TFormDolgozo_GepAlk>(app, "TFormDolgozo_GepAlk");
+    add<TFormDolgozo_LofAlk>(app, "TFormDolgozo_LofAlk");
+    add<TFormDolgozo_Foglalkoz>(app, "TFormDolgozo_Foglalkoz");
+    add<TFormDolgozo_EgyebAlk>(app, "TFormDolgozo_EgyebAlk");
 }
 
 } // namespace examinations

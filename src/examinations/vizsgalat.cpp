@@ -19,6 +19,48 @@
 
 namespace examinations {
 
+report::Element& CertificateLabels::add(report::Band& band, const char* name, const QString& fixed, const QRectF& rect,
+                                        const report::Font& font, Qt::Alignment align)
+{
+    report::Element& e = band.addText(fixed, rect, font, align);
+    e.name = QLatin1String(name);
+    m_elements[e.name] << &e;
+    return e;
+}
+
+report::Element& CertificateLabels::addMemo(report::Band& band, const char* name, const QRectF& rect,
+                                            const report::Font& font)
+{
+    report::Element& e = band.addMemo(QString(), rect, font);
+    e.name = QLatin1String(name);
+    m_elements[e.name] << &e;
+    return e;
+}
+
+void CertificateLabels::set(const char* name, const QString& text)
+{
+    for (report::Element* e : all(name))
+        e->text = text;
+}
+
+void CertificateLabels::show(const char* name, bool on)
+{
+    for (report::Element* e : all(name))
+        e->visible = on;
+}
+
+void CertificateLabels::frame(const char* name, bool on)
+{
+    for (report::Element* e : all(name))
+        e->frame = on ? report::AllSides : report::NoSide;
+}
+
+void CertificateLabels::underline(const char* name, bool on)
+{
+    for (report::Element* e : all(name))
+        e->setUnderline(on);
+}
+
 TFormVizsgalat::TFormVizsgalat(core::App& app, const VizsgalatDescriptor& descriptor, QWidget* parent)
     : TFormSablon02(app, parent), Descriptor(descriptor)
 {
@@ -71,39 +113,63 @@ TFormVizsgalat::TFormVizsgalat(core::App& app, const VizsgalatDescriptor& descri
     DBInfoLabelNaploszam->setDataField(QStringLiteral("naploszam"));
     m_column->insertLayout(1, heading);
 
-    auto* column = new QVBoxLayout(PanelAlap);
+    // The edit area: PanelAlap itself, or the first page of a page control in it.
+    QWidget* area = PanelAlap;
+    if (!Descriptor.pages.isEmpty()) {
+        auto* outer = new QVBoxLayout(PanelAlap);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* pages = new core::TPageControl(PanelAlap);
+        pages->setObjectName(QStringLiteral("PageControl"));
+        PageControl = pages;
+        outer->addWidget(PageControl);
+        for (int i = 0; i < Descriptor.pages.size(); ++i) {
+            auto* page = new QWidget;
+            page->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+            PageControl->addTab(page, Descriptor.pages[i]);
+            Pages << page;
+        }
+        area = Pages.first();
+    }
+    auto* column = new QVBoxLayout(area);
     auto* common = new QFormLayout;
     column->addLayout(common);
-    DBEditKeltHely = new ui::DbEdit(PanelAlap);
+    DBEditKeltHely = new ui::DbEdit(area);
     DBEditKeltHely->setObjectName(QStringLiteral("DBEditKeltHely"));
     DBEditKeltHely->setDataSource(&DataSourceVizsgalat);
     DBEditKeltHely->setDataField(QStringLiteral("kelthely"));
     common->addRow(QStringLiteral("Kelt hely:"), DBEditKeltHely);
-    DBGridHelyseg = new ui::DbGrid(PanelAlap);
-    DBGridHelyseg->setObjectName(QStringLiteral("DBGridHelyseg"));
-    DBGridHelyseg->setDataSource(new db::DataSource(&ZQueryFixData_Helyseg, this));
-    DBGridHelyseg->setMaximumHeight(140);
-    common->addRow(QString(), DBGridHelyseg);
-    TownList = new core::TownLookup(DBEditKeltHely, DBGridHelyseg, &ZQueryFixData_Helyseg, this);
-    auto* signer = new QHBoxLayout;
-    auto* alairas = new ui::DbEdit(PanelAlap);
-    alairas->setDataSource(&DataSourceVizsgalat);
-    alairas->setDataField(QStringLiteral("alairas_nev"));
-    SpeedButtonAlairas = makeButton(PanelAlap, "SpeedButtonAlairas", QStringLiteral("..."),
-                                    QStringLiteral("Aláíró orvos nevének frissítése"));
-    signer->addWidget(alairas);
-    signer->addWidget(SpeedButtonAlairas);
-    common->addRow(QStringLiteral("Aláíró orvos:"), signer);
-    DBCheckBox1 = new ui::DbCheckBox(PanelAlap);
-    DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
-    DBCheckBox1->setText(QStringLiteral("Munkahely megjelenítése a nyomtatványon"));
-    DBCheckBox1->setDataSource(&DataSourceVizsgalat);
-    DBCheckBox1->setDataField(QStringLiteral("munkahely"));
-    common->addRow(QString(), DBCheckBox1);
-    m_own = new QWidget(PanelAlap);
+    if (Descriptor.townLookup) {
+        DBGridHelyseg = new ui::DbGrid(area);
+        DBGridHelyseg->setObjectName(QStringLiteral("DBGridHelyseg"));
+        DBGridHelyseg->setDataSource(new db::DataSource(&ZQueryFixData_Helyseg, this));
+        DBGridHelyseg->setMaximumHeight(140);
+        common->addRow(QString(), DBGridHelyseg);
+        TownList = new core::TownLookup(DBEditKeltHely, DBGridHelyseg, &ZQueryFixData_Helyseg, this);
+    }
+    if (Descriptor.hasSigner) {
+        auto* signer = new QHBoxLayout;
+        auto* alairas = new ui::DbEdit(area);
+        alairas->setObjectName(QStringLiteral("DBEditAlairas"));
+        alairas->setDataSource(&DataSourceVizsgalat);
+        alairas->setDataField(QStringLiteral("alairas_nev"));
+        SpeedButtonAlairas = makeButton(area, "SpeedButtonAlairas", QStringLiteral("..."),
+                                        QStringLiteral("Aláíró orvos nevének frissítése"));
+        signer->addWidget(alairas);
+        signer->addWidget(SpeedButtonAlairas);
+        common->addRow(QStringLiteral("Aláíró orvos:"), signer);
+        connect(SpeedButtonAlairas, &QToolButton::clicked, this,
+                [this] { core::Guarded([this] { SpeedButtonAlairasClick(); }); });
+    }
+    if (Descriptor.hasMunkahely) {
+        DBCheckBox1 = new ui::DbCheckBox(area);
+        DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
+        DBCheckBox1->setText(QStringLiteral("Munkahely megjelenítése a nyomtatványon"));
+        DBCheckBox1->setDataSource(&DataSourceVizsgalat);
+        DBCheckBox1->setDataField(QStringLiteral("munkahely"));
+        common->addRow(QString(), DBCheckBox1);
+    }
+    m_own = new QWidget(area);
     column->addWidget(m_own);
-
-    connect(SpeedButtonAlairas, &QToolButton::clicked, this, [this] { core::Guarded([this] { SpeedButtonAlairasClick(); }); });
 
     QVector<core::ListField> fields{{QStringLiteral("datum_kelt"), Descriptor.dateLabel}};
     fields += Descriptor.extraFields;
@@ -116,6 +182,28 @@ TFormVizsgalat::TFormVizsgalat(core::App& app, const VizsgalatDescriptor& descri
     config.defaultDatumKelt = false;   // the visit's date, or Today() when the form says so
     SetUpList(config, DBEditKeltHely);
     List.insertDefaults = [this] { InsertDefaults(); };
+
+    if (PageControl) {
+        List.showList = [this] { PageControl->setCurrentIndex(0); };
+        core::FirstPageOnGridEdit(DBGrid, PageControl);
+        connect(&ZQueryVizsgalat, &db::DataSet::stateChanged, this, [this](db::State state) {
+            if (state == db::State::Insert)
+                PageControl->setCurrentIndex(0);
+        });
+        connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+            if (index != 0 && !listHasRows())
+                PageControl->setCurrentIndex(0);
+        });
+    }
+}
+
+bool TFormVizsgalat::NextPageKey()
+{
+    if (!PageControl)
+        return false;
+    if (listHasRows())
+        PageControl->setCurrentIndex((PageControl->currentIndex() + 1) % PageControl->count());
+    return true;
 }
 
 qint64 TFormVizsgalat::currentEmployee() const
@@ -136,9 +224,12 @@ void TFormVizsgalat::FormShow()
     dm().ZQueryTulajdonos.close();
     dm().ZQueryTulajdonos.open();
     // The town list changes only with the catalogue: read it once per run.
-    if (!ZQueryFixData_Helyseg.isActive())
+    if (DBGridHelyseg && !ZQueryFixData_Helyseg.isActive())
         ZQueryFixData_Helyseg.open();
-    DBCheckBox1->setVisible(!app().PatientMode);
+    if (DBCheckBox1)
+        DBCheckBox1->setVisible(!app().PatientMode);
+    if (PageControl)
+        PageControl->setCurrentIndex(0);
     if (core::CurrentEmployee* employee = app().FormDolgozok) {
         DBInfoLabelNev->setDataSource(&employee->DataSourceDolgozo());
         DBInfoLabelNev->setDataField(QStringLiteral("nev"));
@@ -155,15 +246,21 @@ void TFormVizsgalat::WarnMissingBirthDate() const
 
 void TFormVizsgalat::InsertDefaults()
 {
+    struct Flag {
+        bool& f;
+        explicit Flag(bool& flag) : f(flag) { f = true; }
+        ~Flag() { f = false; }
+    } inDefaults(m_inDefaults);
     OwnDefaults();
     if (Descriptor.journalLink)
         JournalLink();
     if (Descriptor.defaultKeltHely && userValue("kelthely_van").toBool())
         field(QStringLiteral("kelthely")).setValue(userValue("kelthely"));
-    if (Descriptor.defaultAlairas)
+    if (Descriptor.defaultAlairas && Descriptor.hasSigner)
         field(QStringLiteral("alairas_nev")).setValue(userValue("alairas_nev"));
     if (Descriptor.dateToday)
         field(QStringLiteral("datum_kelt")).setValue(Today());
+    m_inDefaults = false;
     AfterDefaults();
 }
 
@@ -245,7 +342,7 @@ void TFormVizsgalat::SpeedButtonAlairasClick()
     endChange(post);
 }
 
-void TFormVizsgalat::CopyJob(const QString& codeField, const QString& titleField, bool clear)
+void TFormVizsgalat::CopyJob(const QString& codeField, const QString& titleField, bool clear, bool keepEditing)
 {
     core::CurrentEmployee* employee = app().FormDolgozok;
     if (!ZQueryVizsgalat.isActive() || ZQueryVizsgalat.isEmpty() || !employee || !employee->HasEmployee())
@@ -256,7 +353,7 @@ void TFormVizsgalat::CopyJob(const QString& codeField, const QString& titleField
     const bool post = beginChange();
     field(codeField).setValue(clear ? QVariant() : jobs.fieldByName(QStringLiteral("feor")).value());
     field(titleField).setValue(clear ? QVariant() : jobs.fieldByName(QStringLiteral("beosztas")).value());
-    endChange(post);
+    endChange(post && !keepEditing);
 }
 
 QString TFormVizsgalat::OwnerName() const
@@ -276,6 +373,41 @@ static QString joinAddress(const db::DataSet& ds)
 QString TFormVizsgalat::OwnerAddress() const
 {
     return joinAddress(dm().ZQueryTulajdonos);
+}
+
+QString TFormVizsgalat::OwnerPhone() const
+{
+    const db::Query& owner = dm().ZQueryTulajdonos;
+    return owner.isActive() && !owner.isEmpty() ? owner.fieldByName(QStringLiteral("telefon")).asString() : QString();
+}
+
+QString TFormVizsgalat::Person(const char* name) const
+{
+    if (!app().FormDolgozok)
+        return {};
+    const QVariant v = app().FormDolgozok->Value(QLatin1String(name));
+    return v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy.MM.dd.")) : v.toString();
+}
+
+QString TFormVizsgalat::PersonAddress() const
+{
+    return QStringList{Person("isz"), Person("telepules"), Person("cim")}.join(QStringLiteral(", "));
+}
+
+QString TFormVizsgalat::RowText(const char* name) const
+{
+    const db::Field* f = ZQueryVizsgalat.isActive() && !ZQueryVizsgalat.isEmpty()
+                             ? ZQueryVizsgalat.findField(QLatin1String(name))
+                             : nullptr;
+    return f ? f->asString() : QString();
+}
+
+bool TFormVizsgalat::RowBool(const char* name) const
+{
+    const db::Field* f = ZQueryVizsgalat.isActive() && !ZQueryVizsgalat.isEmpty()
+                             ? ZQueryVizsgalat.findField(QLatin1String(name))
+                             : nullptr;
+    return f && f->asBool();
 }
 
 QString TFormVizsgalat::DoctorIdLine() const

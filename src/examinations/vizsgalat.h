@@ -2,10 +2,12 @@
 #include "core/dbselectdata.h"
 #include "core/dm.h"
 #include "core/sablon.h"
+#include "platform/report/report.h"
 
 #include <QDate>
 #include <functional>
 
+class QTabWidget;
 class QToolButton;
 
 namespace core {
@@ -35,6 +37,30 @@ struct VizsgalatDescriptor {
     QString deleteSecondLine;         // second line of the delete question
     QString dateLabel = QStringLiteral("Vizsgálat dátuma");
     QVector<core::ListField> extraFields;   // grid columns after the date
+    bool townLookup = true;           // false: the place of issue is typed freely
+    bool hasMunkahely = true;         // the table has munkahely (the workplace box)
+    bool hasSigner = true;            // the table has alairas_nev (signer edit and button)
+    // Captions of the pages of a page control holding the edit area; empty:
+    // no page control. The first page holds the common edits and the form's
+    // own panel; the form fills the others (Pages).
+    QStringList pages;
+};
+
+// The named elements of a certificate, each possibly in several copies (two
+// copies on one page): a before-print handler fills every copy by name.
+class CertificateLabels {
+public:
+    report::Element& add(report::Band& band, const char* name, const QString& fixed, const QRectF& rect,
+                         const report::Font& font = {}, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+    report::Element& addMemo(report::Band& band, const char* name, const QRectF& rect, const report::Font& font = {});
+    void set(const char* name, const QString& text);
+    void show(const char* name, bool on);
+    void frame(const char* name, bool on);
+    void underline(const char* name, bool on);
+    QList<report::Element*> all(const char* name) const { return m_elements.value(QLatin1String(name)); }
+
+private:
+    QMap<QString, QList<report::Element*>> m_elements;
 };
 
 // The examination record form: a record form over one per-employee table
@@ -64,6 +90,11 @@ public:
     core::TownLookup* TownList = nullptr;        // the town list under the place-of-issue edit
     ui::DbCheckBox* DBCheckBox1 = nullptr;       // "Munkahely megjelenítése a nyomtatványon"
     QToolButton* SpeedButtonAlairas = nullptr;   // "Aláíró orvos nevének frissítése"
+    // The page variant (descriptor's pages): F9 cycles the pages while the
+    // list has rows; insert, Enter on the list, cancel and a page change on an
+    // empty list bring back the first page.
+    QTabWidget* PageControl = nullptr;
+    QList<QWidget*> Pages;
 
     // The current date; tests pin it.
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
@@ -82,13 +113,21 @@ public:
 
     // Signing doctor button: alairas_nev := the user's, posted when the row was browsing.
     void SpeedButtonAlairasClick();
-    // Copies the current job into (code, title), or clears them.
-    void CopyJob(const QString& codeField, const QString& titleField, bool clear);
+    // Copies the current job into (code, title), or clears them; a browsing
+    // row is posted afterwards unless keepEditing.
+    void CopyJob(const QString& codeField, const QString& titleField, bool clear, bool keepEditing = false);
 
 
     // Certificate lines every examination prints.
     QString OwnerName() const;
     QString OwnerAddress() const;
+    QString OwnerPhone() const;
+    // A field of the current employee as printed (dates as the date field's text).
+    QString Person(const char* name) const;
+    QString PersonAddress() const;      // isz, telepules, cim joined by ", "
+    // A column of the current row as text; "" when the list is closed or lacks it.
+    QString RowText(const char* name) const;
+    bool RowBool(const char* name) const;
     QString DoctorIdLine() const;       // "Kilencjegyű azonosító: ..."
     QString StampNumber() const;        // "" unless the user prints it
     QString WorkplaceLine() const;      // "" unless the row asks for it
@@ -108,9 +147,17 @@ protected:
     bool beginChange();
     void endChange(bool post);
 
-    QWidget* m_own = nullptr;       // panel for the form's own edits, inside PanelAlap
+    bool NextPageKey() override;
+    bool listHasRows() const { return ZQueryVizsgalat.isActive() && !ZQueryVizsgalat.isEmpty(); }
+
+    // True while the insert defaults run (the picker writes datum_kelt then;
+    // the validity is filled once, at their end).
+    bool insertingDefaults() const { return m_inDefaults; }
+
+    QWidget* m_own = nullptr;       // panel for the form's own edits, inside PanelAlap (or the first page)
 
 private:
+    bool m_inDefaults = false;
     void InsertDefaults();
     void JournalLink();
     qint64 currentEmployee() const;
