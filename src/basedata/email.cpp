@@ -1,6 +1,6 @@
 #include "basedata/email.h"
 
-#include <QDesktopServices>
+#include "platform/os/desktop.h"
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -38,7 +38,7 @@ void TFormEmail::setRecipient(const QString& address) { Edit1->setText(address);
 
 std::function<void(const QUrl&)>& TFormEmail::MailHandOff()
 {
-    static std::function<void(const QUrl&)> handOff = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    static std::function<void(const QUrl&)> handOff = [](const QUrl& url) { os::openWithDesktop(url); };
     return handOff;
 }
 

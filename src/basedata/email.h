@@ -38,7 +38,7 @@ public:
     // header fields. Line breaks of the text travel as CR LF.
     static QUrl MailtoUrl(const QString& recipient, const QString& subject, const QString& body);
 
-    // Hands a mailto: address to the system (QDesktopServices by default);
+    // Hands a mailto: address to the system (os::openWithDesktop by default);
     // tests put an observer here. The result is not looked at.
     static std::function<void(const QUrl&)>& MailHandOff();
 

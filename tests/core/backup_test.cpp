@@ -15,6 +15,15 @@ namespace {
 
 using clienttest::ClientTest;
 
+// A test before this one may have ended "the program" (App::terminate calls
+// QCoreApplication::exit), which leaves every later local event loop to
+// return at once; one pass of the application's loop clears that.
+void clearPendingExit()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 class BackupTest : public ClientTest {
 protected:
     void SetUp() override
@@ -22,6 +31,7 @@ protected:
         ClientTest::SetUp();
         if (HasFatalFailure())
             return;
+        clearPendingExit();
         ASSERT_TRUE(target.isValid());
         core::registerCoreForms(app);
         form = app.forms().form<core::TFormBackup>(QStringLiteral("TFormBackup"));

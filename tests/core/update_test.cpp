@@ -8,6 +8,7 @@
 #include "support/http_responder.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -36,6 +37,15 @@ QString programVersion()
     return core::GetVersionText().mid(4).trimmed();
 }
 
+// A test before this one may have ended "the program" (App::terminate calls
+// QCoreApplication::exit), which leaves every later local event loop to
+// return at once; one pass of the application's loop clears that.
+void clearPendingExit()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 class UpdateTest : public ClientTest {
 protected:
     void SetUp() override
@@ -43,6 +53,7 @@ protected:
         ClientTest::SetUp();
         if (HasFatalFailure())
             return;
+        clearPendingExit();
         previousTimeout = core::update::StallTimeoutMs();
         core::update::StallTimeoutMs() = 500;
         previousStarter = core::update::InstallerStarter();
