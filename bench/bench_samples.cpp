@@ -33,8 +33,8 @@ void generateRows(db::Connection& c)
         "  repeat('Jól szellőztetett helyen használja. ', 10), repeat('Oldószer álló kesztyű. ', 10),\n"
         "  repeat('Bő vizzel kimosni. ', 10), repeat('Friss levegőre vinni. ', 10), repeat('Bő vizzel lemosni. ', 10),\n"
         "  repeat('Eredeti csomagolás. ', 10), repeat('Belélegezve veszélyes. ', 10), repeat('Szembe jutva. ', 10)\n"
-        "from generate_series(1, 20000) g;\n"
-        "vacuum analyze;\n"));
+        "from generate_series(1, 20000) g;\n"));
+    c.executeScript(QStringLiteral("vacuum analyze"));
 }
 
 bench::ScratchDatabase g_database("zbs");
