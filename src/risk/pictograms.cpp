@@ -17,10 +17,13 @@ namespace {
 
 constexpr int HoverColor = 0x68B0F2;
 
+// Edit state, with what the bound controls hold written into the row first,
+// so that text typed and not yet stored is kept.
 void beginEdit(db::DataSet& ds)
 {
     if (!ds.isEditing())
         ds.edit();
+    ds.updateRecord();
 }
 
 QString cut(const db::Field& f, const QString& text)

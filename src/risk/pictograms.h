@@ -2,10 +2,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QVector>
 #include <functional>
 
-namespace db { class DataSet; }
+#include "platform/db/dataset.h"
 
 namespace risk {
 
@@ -68,7 +69,7 @@ public:
 
 private:
     QVector<TCodeCell*> m_cells;
-    db::DataSet* m_ds = nullptr;
+    QPointer<db::DataSet> m_ds;
     QString m_field;
 };
 

@@ -120,11 +120,16 @@ TEST_F(ChemicalSamples, SnippetPopupsAddLinesAndClear)
     for (QMenu* menu : std::as_const(f->Popups))
         EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Mindent töröl"));
 
+    // Text typed into the memo and not yet stored is kept under the new lines.
+    ui::DbMemo* routes = f->Memos.value(QStringLiteral("erintkezes_fix"));
+    f->PageControl->setCurrentIndex(3);
+    routes->setFocus();
+    QTest::keyClicks(routes, QStringLiteral("Sajat"));
     trigger(f, QStringLiteral("erintkezes_fix"), QStringLiteral("Szembe jutva"));
     EXPECT_EQ(f->ZQueryMinta.state(), db::State::Edit);
     trigger(f, QStringLiteral("erintkezes_fix"), QStringLiteral("Belélegezve"));
-    EXPECT_EQ(field(f, "erintkezes_fix"), QStringLiteral("Szembe jutva\nBelélegezve"));
-    EXPECT_EQ(f->Memos.value(QStringLiteral("erintkezes_fix"))->toPlainText(), QStringLiteral("Szembe jutva\nBelélegezve"));
+    EXPECT_EQ(field(f, "erintkezes_fix"), QStringLiteral("Sajat\nSzembe jutva\nBelélegezve"));
+    EXPECT_EQ(routes->toPlainText(), QStringLiteral("Sajat\nSzembe jutva\nBelélegezve"));
     trigger(f, QStringLiteral("kockazat_fix"), QStringLiteral("Lenyelve veszélyes"));
     f->PostRecord();
     EXPECT_EQ(value(QStringLiteral("select kockazat_fix from fixdata_vegyianyag_minta")).toString(), QStringLiteral("Lenyelve veszélyes"));
