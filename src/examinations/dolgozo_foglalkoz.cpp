@@ -190,12 +190,14 @@ TFormDolgozo_Foglalkoz::TFormDolgozo_Foglalkoz(core::App& app, QWidget* parent)
     ScrollBoxItems = new QScrollArea(m_own);
     ScrollBoxItems->setObjectName(QStringLiteral("ScrollBoxItems"));
     ScrollBoxItems->setWidgetResizable(true);
-    ScrollBoxItems->setMinimumHeight(150);
+    ScrollBoxItems->setMinimumHeight(110);
+    ScrollBoxItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inner = new QWidget;
     auto* grid = new QGridLayout(inner);
     grid->setVerticalSpacing(1);
     for (int i = 0; i < employability::Items; ++i) {
         auto* text = new QLabel(formText(i), inner);
+        text->setWordWrap(true);
         grid->addWidget(text, i, 0);
         auto* ki = ui::bound<ui::DbCheckBox>(inner, QStringLiteral("DBCheckBox") + employability::Column(i, true), src,
                                              employability::Column(i, true));

@@ -86,17 +86,19 @@ void TFormDolgozo_Foglalkoz::buildDetailed()
         addHeads(b, y);
         y += 6;
         for (int i = from; i < to; ++i) {
-            const QString text = employability::PrintedText(i);
-            const int lines = int(text.count(QLatin1Char('\n'))) + 1;
-            report::Element& t = b.addText(text, {0, y, TextWidth, Line * lines}, item, Qt::AlignLeft | Qt::AlignTop);
-            t.name = QStringLiteral("QRLabelItem") + employability::Column(i, true).chopped(3);
+            const QStringList lines = employability::PrintedText(i).split(QLatin1Char('\n'));
+            for (int k = 0; k < lines.size(); ++k) {
+                report::Element& t = b.addText(lines[k], {0, y + Line * k, TextWidth, Line}, item, Qt::AlignLeft | Qt::AlignTop);
+                t.name = QStringLiteral("QRLabelItem") + employability::Column(i, true).chopped(3)
+                         + (k > 0 ? QStringLiteral("_%1").arg(k + 1) : QString());
+            }
             report::Element& ki = b.addCheckBox({}, {KiX, y + 0.5, BoxSize, BoxSize}, report::Mark::Cross);
             ki.name = QStringLiteral("QRCheck") + employability::Column(i, true);
             report::Element& ko = b.addCheckBox({}, {KoX, y + 0.5, BoxSize, BoxSize}, report::Mark::Cross);
             ko.name = QStringLiteral("QRCheck") + employability::Column(i, false);
             m_ki[i] = &ki;
             m_ko[i] = &ko;
-            y += Line * lines;
+            y += Line * lines.size();
         }
         return y;
     };

@@ -156,7 +156,14 @@ void TFormDolgozo_GepAlk::buildQuestionnaireReport()
         const QByteArray answer = "QRLabelValasz" + QByteArray::number(i);
         // The long tenth question takes two lines.
         const double h = i == 10 ? 8.6 : 5.2;
-        l.add(b, caption.constData(), sleeptest::Caption(i), {0, y, 166, h}, q, Qt::AlignLeft | Qt::AlignTop);
+        QString text = sleeptest::Caption(i);
+        if (i == 10) {   // its second line under the first
+            const qsizetype at = text.indexOf(QStringLiteral(" mozgás megszüntet,"));
+            l.add(b, "QRLabelKerdes10b", QStringLiteral("        ") + text.mid(at + 1), {0, y + 4, 166, 4.5}, q,
+                  Qt::AlignLeft | Qt::AlignTop);
+            text.truncate(at);
+        }
+        l.add(b, caption.constData(), text, {0, y, 166, 4.5}, q, Qt::AlignLeft | Qt::AlignTop);
         l.add(b, answer.constData(), {}, {170, y, 20, 4.5}, report::arial(8.5, report::Bold));
         y += h;
     }

@@ -126,7 +126,7 @@ TEST_F(FoglalkozForm, EachItemBoxChangesItsOwnColumnAndPrintsInItsPlace)
                         ++crosses;
                         EXPECT_EQ(it.name, QStringLiteral("QRCheck") + column);
                         EXPECT_EQ(p, i < employability::FirstPageItems ? 0 : 1) << column.toStdString();
-                        const report::Item* text = doc.pages[p].find(employability::PrintedText(i));
+                        const report::Item* text = doc.pages[p].find(employability::PrintedText(i).section(QLatin1Char('\n'), 0, 0));
                         ASSERT_TRUE(text) << column.toStdString();
                         EXPECT_NEAR(it.rect.center().y(), text->rect.top() + 2.3, 1.5) << column.toStdString();
                     }
@@ -154,7 +154,7 @@ TEST_F(FoglalkozForm, DetailedOpinionHasBothPagesAndThePrintedWording)
     for (const char* text : {"Foglalkozás-egészségügyi szakvélemény a foglalkoztathatóságról", "Kiss Anna", "Raktáros",
                              "111222333", "1011, Budapest, Orvos utca 2.", "1.1. Jó látást igénylő munka végzésére nem alkalmas",
                              "5.4. Nedves, nyirkos, párás munkahelyen munkát nem végezhet",
-                             "2.2. Tartós kényszertesthelyzettel (görnyedés, térdelés, guggolás, előrehajlott vagy egyéb) járó\n"
+                             "2.2. Tartós kényszertesthelyzettel (görnyedés, térdelés, guggolás, előrehajlott vagy egyéb) járó",
                              "munkát nem végezhet"})
         EXPECT_TRUE(p1.find(QString::fromUtf8(text))) << text << "\n" << doc.pageText(0).toStdString();
     for (const char* text : {"5.5. Poros, füstös, gőzös, gázos munkahelyen munkát nem végezhet",
