@@ -4,6 +4,7 @@
 // a server whose template database zelvo_make_test_template has built.
 #include "support/test_database.h"
 #include "tour/form_tour.h"
+#include "platform/ui/form.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -52,6 +53,11 @@ int main(int argc, char** argv)
                 return 1;
             }
             std::printf("%s %dx%d\n", qPrintable(file), form->width(), form->height());
+            if (QWidget* p = form->findChild<QWidget*>(QStringLiteral("PanelClient")); p && qgetenv("GALLERY_DEBUG") == "1")
+                std::printf("  DEBUG panel hint %dx%d min %dx%d size %dx%d opening %dx%d max %dx%d\n", p->sizeHint().width(), p->sizeHint().height(),
+                            p->minimumSizeHint().width(), p->minimumSizeHint().height(), p->width(), p->height(),
+                            qobject_cast<ui::Form*>(form)->openingSize().width(), qobject_cast<ui::Form*>(form)->openingSize().height(),
+                            form->maximumWidth(), form->maximumHeight());
             for (const QString& fault : formtour::readabilityFaults(form))
                 std::printf("  %s\n", qPrintable(fault));
             tour.hide(form);

@@ -112,7 +112,7 @@ QDialog* Tour::show(const QString& name)
         return nullptr;
     app.forms().show(name);
     QApplication::setActiveWindow(form);
-    QTest::qWaitForWindowExposed(form);
+    (void)QTest::qWaitForWindowExposed(form);
     QApplication::processEvents();
     return form;
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 
 namespace ui {
@@ -37,6 +38,22 @@ bool wantsReturn(const QWidget* w)
             return true;
     }
     return false;
+}
+
+// Grows a shown form to its opening size, kept on its screen.
+void growToOpeningSize(Form* form)
+{
+    const QSize size = form->openingSize().expandedTo(form->size());
+    if (size == form->size())
+        return;
+    form->resize(size);
+    if (const QScreen* s = form->screen()) {
+        const QRect room = s->availableGeometry();
+        const QRect frame = form->frameGeometry();
+        if (!room.contains(frame))
+            form->move(qBound(room.left(), frame.left(), qMax(room.left(), room.right() + 1 - frame.width())),
+                       qBound(room.top(), frame.top(), qMax(room.top(), room.bottom() + 1 - frame.height())));
+    }
 }
 
 } // namespace
@@ -132,9 +149,12 @@ void Form::showEvent(QShowEvent* event)
         // What the opening filled in (a list's columns, shown panels) may need more room.
         if (!m_fitted) {
             m_fitted = true;
-            const QSize size = openingSize().expandedTo(this->size());
-            if (size != this->size())
-                resize(size);
+            growToOpeningSize(this);
+            // Layout requests the opening posted are handled before the next round.
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible())
+                    growToOpeningSize(this);
+            });
         }
     }
 }
