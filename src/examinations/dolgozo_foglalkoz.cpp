@@ -271,6 +271,7 @@ void TFormDolgozo_Foglalkoz::FormShow()
 {
     TFormVizsgalat::FormShow();
     if (app().FormDolgozok) {
+        app().FormDolgozok->ReopenJobList();   // the jobs the job copy offers
         DBGridFEOR->setDataSource(&app().FormDolgozok->DataSourceDolgozo_Feor());
         DBInfoLabelNev->setDataSource(&app().FormDolgozok->DataSourceDolgozo());
     }

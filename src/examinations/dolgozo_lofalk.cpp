@@ -228,8 +228,10 @@ bool TFormDolgozo_LofAlk::eventFilter(QObject* watched, QEvent* event)
 void TFormDolgozo_LofAlk::FormShow()
 {
     TFormVizsgalat::FormShow();
-    if (app().FormDolgozok)
+    if (app().FormDolgozok) {
+        app().FormDolgozok->ReopenJobList();   // the jobs the job copy offers
         DBGridFEOR->setDataSource(&app().FormDolgozok->DataSourceDolgozo_Feor());
+    }
     PanelPrinterCenter->hide();
     FollowRow();
     PageControl->setCurrentIndex(0);

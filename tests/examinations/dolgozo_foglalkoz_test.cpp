@@ -260,7 +260,6 @@ TEST_F(FoglalkozForm, JobCopyAndDeleteOnTheSecondPage)
     auto* f = open();
     insertVia(f, QStringLiteral("K-1"));
     f->PostRecord();
-    app.FormDolgozok->ReopenJobList();
     QTest::keyClick(f, Qt::Key_F9);
     EXPECT_EQ(f->PageControl->currentIndex(), 1);
     f->SpeedButtonFEORInsert->click();

@@ -178,7 +178,6 @@ TEST_F(LofAlkForm, JobCopyLeavesTheRowInEdit)
     auto* f = open();
     insertVia(f, QStringLiteral("F-1"));
     f->PostRecord();
-    app.FormDolgozok->ReopenJobList();
     f->SpeedButtonFEORInsert->click();
     EXPECT_TRUE(f->ZQueryDolgozo_LofAlk.isEditing());
     EXPECT_EQ(fld(f, "feorszoveg").asString(), QStringLiteral("Vagyonőr"));
