@@ -172,7 +172,8 @@ QStringList restoreThroughWindow(const QString& toolFolder, const QString& backu
     if (!backupFile.isEmpty()) {
         script.answerNextFile(backupFile);
         form.ButtonFile->click();
-        EXPECT_EQ(form.LabelFile->text(), backupFile);
+        EXPECT_EQ(form.BackupFileName(), backupFile);
+        EXPECT_EQ(form.LabelFile->toolTip(), backupFile);
     }
     script.clear();
     QTimer poll;
