@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -23,7 +24,7 @@ namespace {
 
 const char* const kUnchanged = "Az adatbázis nem változott.";
 
-void show(const QString& text) { ui::Dialogs::message(text); }
+void tell(const QString& text) { ui::Dialogs::message(text); }
 
 // The title strip: pressing the mouse on it moves the window, through the
 // window system (X11 and Wayland both allow it this way).
@@ -167,7 +168,7 @@ bool TFormRestore::onClose()
 void TFormRestore::FormCreate()
 {
     if (!readRestoreSettings(m_toolFolder, m_settings))
-        show(QStringLiteral("Hiányzó ZELVONET.INI fájl, a betöltés megszakadt!"));
+        tell(QStringLiteral("Hiányzó ZELVONET.INI fájl, a betöltés megszakadt!"));
 }
 
 void TFormRestore::FormShow()
@@ -189,8 +190,24 @@ void TFormRestore::ButtonFileClick()
     if (chosen.isEmpty())
         return;
     m_backupFileName = QFileInfo(chosen).absoluteFilePath();
-    LabelFile->setText(m_backupFileName);
     LabelFile->setToolTip(m_backupFileName);
+    showFileName();
+}
+
+// A long path loses its middle rather than its end, so the file's own name
+// stays in sight.
+void TFormRestore::showFileName()
+{
+    if (m_backupFileName.isEmpty())
+        return;
+    const int room = LabelFile->contentsRect().width() - 2 * LabelFile->margin() - 4;
+    LabelFile->setText(LabelFile->fontMetrics().elidedText(m_backupFileName, Qt::ElideMiddle, qMax(room, 40)));
+}
+
+void TFormRestore::resizeEvent(QResizeEvent* event)
+{
+    ui::Form::resizeEvent(event);
+    showFileName();
 }
 
 void TFormRestore::ButtonRestoreClick()
@@ -205,27 +222,27 @@ void TFormRestore::ButtonRestoreClick()
 void TFormRestore::runRestore()
 {
     if (m_backupFileName.isEmpty()) {
-        show(QStringLiteral("Nincsen beállítva állomány!"));
+        tell(QStringLiteral("Nincsen beállítva állomány!"));
         return;
     }
 
     // Everything that can be checked is checked before the database is touched.
     const std::optional<int> port = parsePort(m_settings.Port);
     if (!port) {
-        show(QStringLiteral("A ZELVONET.INI fájl [Network] szakaszában a port (\"%1\") nem 1 és 65535 közötti "
+        tell(QStringLiteral("A ZELVONET.INI fájl [Network] szakaszában a port (\"%1\") nem 1 és 65535 közötti "
                             "szám, a visszaállítás nem indult el. %2")
                  .arg(m_settings.Port, QString::fromUtf8(kUnchanged)));
         return;
     }
     if (m_login.fileTooOpen) {
-        show(QStringLiteral("A pgpass.conf fájlt a tulajdonosán kívül mások is olvashatják, ezért nem "
+        tell(QStringLiteral("A pgpass.conf fájlt a tulajdonosán kívül mások is olvashatják, ezért nem "
                             "használható (a PostgreSQL sem használja az ilyen fájlt). Tegye csak a tulajdonosa "
                             "számára olvashatóvá (chmod 600 pgpass.conf), majd indítsa újra a visszaállítást! %1")
                  .arg(QString::fromUtf8(kUnchanged)));
         return;
     }
     if (!m_login.usable()) {
-        show(QStringLiteral("Nincs megadva felhasználó és jelszó a visszaállításhoz. Írja be őket a program "
+        tell(QStringLiteral("Nincs megadva felhasználó és jelszó a visszaállításhoz. Írja be őket a program "
                             "mappájában lévő pgpass.conf fájl első sorába "
                             "(gép:port:adatbázis:felhasználó:jelszó), vagy ugyanilyen sorként a zelvonet.ini "
                             "fájl [Restore] szakaszának PgPass kulcsába! A visszaállítás nem indult el. %1")
@@ -250,14 +267,14 @@ void TFormRestore::runRestore()
                                                       "AND backend_type = 'client backend'"))
                                .toInt();
         if (others > 0) {
-            show(QStringLiteral("Az adatbázishoz még %1 másik kapcsolat csatlakozik (például egy futó ZelvoNet "
+            tell(QStringLiteral("Az adatbázishoz még %1 másik kapcsolat csatlakozik (például egy futó ZelvoNet "
                                 "program). Zárja be őket, majd indítsa újra a visszaállítást! %2")
                      .arg(others)
                      .arg(QString::fromUtf8(kUnchanged)));
             return;
         }
     } catch (const db::Error& e) {
-        show(e.message());
+        tell(e.message());
         return;
     }
 
@@ -269,7 +286,7 @@ void TFormRestore::runRestore()
     // A script that is not an executable file would be handed to the desktop
     // as a document; it counts as one that cannot be started.
     if (!scriptInfo.isFile() || !scriptInfo.isExecutable()) {
-        show(QStringLiteral("A visszaállítás sikertelen!"));
+        tell(QStringLiteral("A visszaállítás sikertelen!"));
         return;
     }
     SE->FileName = scriptInfo.absoluteFilePath();
@@ -282,15 +299,15 @@ void TFormRestore::runRestore()
     try {
         started = SE->Execute(&exitCode);
     } catch (const os::ShellExecError& e) {
-        show(e.message());
+        tell(e.message());
         return;
     }
     if (!started || SE->LastResult().status != os::ProcessLauncher::Result::Finished)
-        show(QStringLiteral("A visszaállítás sikertelen!"));
+        tell(QStringLiteral("A visszaállítás sikertelen!"));
     else if (exitCode == 0)
-        show(QStringLiteral("A visszaállítás sikeres!"));
+        tell(QStringLiteral("A visszaállítás sikeres!"));
     else
-        show(QStringLiteral("Hibakód: ") + QString::number(exitCode));
+        tell(QStringLiteral("Hibakód: ") + QString::number(exitCode));
 }
 
 // The archive is read to its end once, writing nowhere: a file cut short
@@ -308,7 +325,7 @@ bool TFormRestore::checkArchive()
         reason = result.errorString;
     if (reason.size() > 600)
         reason = reason.left(600) + QStringLiteral("…");
-    show(QStringLiteral("A mentési állomány nem olvasható, nem mentés vagy sérült, ezért a visszaállítás nem "
+    tell(QStringLiteral("A mentési állomány nem olvasható, nem mentés vagy sérült, ezért a visszaállítás nem "
                         "indult el. %1\r\r%2")
              .arg(QString::fromUtf8(kUnchanged), reason));
     return false;

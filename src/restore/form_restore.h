@@ -39,7 +39,8 @@ public:
     QLabel* ImageDatabase = nullptr;
     QLabel* ImageArchive = nullptr;
     QGroupBox* GroupBoxMentes = nullptr;
-    QLabel* LabelFile = nullptr;          // the chosen file's full name, "..." before
+    QLabel* LabelFile = nullptr;          // the chosen file's full name (its middle left out when
+                                          // it does not fit), "..." before
     QPushButton* ButtonFile = nullptr;
     QPushButton* ButtonRestore = nullptr;
     os::TShellExec* SE = nullptr;
@@ -52,12 +53,14 @@ protected:
     void onCreate() override;
     void onShow() override;
     bool onClose() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
     void FormShow();
     void runRestore();
     bool checkArchive();
+    void showFileName();
 
     QString m_toolFolder;
     RestoreSettings m_settings;

@@ -30,24 +30,26 @@ QString binFolder() { return QCoreApplication::applicationDirPath() + QLatin1Cha
 
 // Every table of the schema with its row count and a hash of its rows, and
 // every sequence with its position.
-std::map<QString, QString> snapshot(const db::ConnectionParams& params)
+std::map<std::string, std::string> snapshot(const db::ConnectionParams& params)
 {
     db::Connection c;
     c.open(params);
-    std::map<QString, QString> result;
+    std::map<std::string, std::string> result;
     const QString tables = c.scalar(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) "
                                                    "FROM pg_tables WHERE schemaname = 'public'"))
                                .toString();
     for (const QString& table : tables.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        result[table] = c.scalar(QStringLiteral("SELECT count(*) || ':' || coalesce(md5(string_agg(t::text, '|' "
+        result[table.toStdString()] = c.scalar(QStringLiteral("SELECT count(*) || ':' || coalesce(md5(string_agg(t::text, '|' "
                                                 "ORDER BY t::text)), '') FROM public.%1 t")
                                      .arg(db::Connection::quoteIdentifier(table)))
-                            .toString();
+                            .toString()
+                            .toStdString();
     }
-    result[QStringLiteral("(sequences)")] =
+    result["(sequences)"] =
         c.scalar(QStringLiteral("SELECT string_agg(sequencename || '=' || coalesce(last_value::text, '-'), ',' "
                                 "ORDER BY sequencename) FROM pg_sequences WHERE schemaname = 'public'"))
-            .toString();
+            .toString()
+            .toStdString();
     return result;
 }
 
@@ -170,7 +172,8 @@ QStringList restoreThroughWindow(const QString& toolFolder, const QString& backu
     if (!backupFile.isEmpty()) {
         script.answerNextFile(backupFile);
         form.ButtonFile->click();
-        EXPECT_EQ(form.LabelFile->text(), backupFile);
+        EXPECT_EQ(form.BackupFileName(), backupFile);
+        EXPECT_EQ(form.LabelFile->toolTip(), backupFile);
     }
     script.clear();
     QTimer poll;
@@ -226,15 +229,22 @@ TEST_F(RestoreFormTest, BackupOfEitherFormatRestoresEveryRowAndSequence)
     fill(30);
     const auto backedUp = snapshot(params);
     ASSERT_GE(backedUp.size(), 10u);
-    ASSERT_TRUE(backedUp.at(QStringLiteral("dolgozo")).startsWith(QStringLiteral("1200:")));
+    ASSERT_TRUE(backedUp.at("dolgozo").rfind("1200:", 0) == 0);
+    auto backupOf = [&](const char* format) {
+        return file(QStringLiteral("ZelvoNet_2026_12_17_10_00_00_%1.backup").arg(QLatin1String(format)));
+    };
+    for (const char* format : {"c", "t"})
+        makeBackup(params, QString::fromLatin1(format), backupOf(format));
     for (const char* format : {"c", "t"}) {
         SCOPED_TRACE(format);
-        const QString backup = file(QStringLiteral("ZelvoNet_2026_12_17_10_00_00_%1.backup").arg(format));
-        makeBackup(params, QString::fromLatin1(format), backup);
+        const QString backup = backupOf(format);
 
         // Work goes on after the backup: rows added, a table dropped.
-        fill(3);
-        exec(QStringLiteral("DROP TABLE naptar CASCADE"));
+        exec(QStringLiteral("INSERT INTO partner (nev) VALUES ('Új munkáltató');\n"
+                            "INSERT INTO dolgozo (dolgozo_pkod, dolgozo_tkod, nev) SELECT dolgozo_pkod, dolgozo_tkod, "
+                            "  'Új dolgozó' FROM dolgozo LIMIT 5;\n"
+                            "UPDATE dolgozo SET nev = 'Átnevezett' WHERE dolgozo_kod = 1;\n"
+                            "DROP TABLE naptar CASCADE;"));
         ASSERT_NE(snapshot(params), backedUp);
 
         // The tar run takes its login from the tool's own setting.
@@ -249,8 +259,9 @@ TEST_F(RestoreFormTest, BackupOfEitherFormatRestoresEveryRowAndSequence)
         // The next key follows the restored rows.
         db::Connection c;
         c.open(params);
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT nextval('dolgozo_dolgozo_kod_seq') = max(dolgozo_kod) + 1 "
-                                          "FROM dolgozo")).toBool(), true);
+        EXPECT_TRUE(c.scalar(QStringLiteral("SELECT last_value = (SELECT max(dolgozo_kod) FROM dolgozo) "
+                                            "FROM pg_sequences WHERE sequencename = 'dolgozo_dolgozo_kod_seq'"))
+                        .toBool());
     }
 }
 
