@@ -21,7 +21,7 @@ bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key()
 } // namespace
 
 TownLookup::TownLookup(ui::DbEdit* edit, ui::DbGrid* grid, db::DataSet* towns, QObject* parent)
-    : QObject(parent), m_edit(edit), m_grid(grid), m_towns(towns)
+    : QObject(parent), m_edit(edit), m_grid(grid), m_editObject(edit), m_gridObject(grid), m_towns(towns)
 {
     m_grid->hide();
     if (m_grid->gridModel()->explicitColumns().isEmpty())
@@ -92,8 +92,8 @@ void TownLookup::Hide()
 
 bool TownLookup::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool inEdit = watched == m_edit;
-    const bool inList = watched == m_grid;
+    const bool inEdit = watched == m_editObject;
+    const bool inList = watched == m_gridObject;
     if (!inEdit && !inList)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {

@@ -55,6 +55,10 @@ protected:
 private:
     QPointer<ui::DbEdit> m_edit;
     QPointer<ui::DbGrid> m_grid;
+    // The watched objects by identity: the filter still sees events while
+    // they are destroyed, when they may no longer be read as edit or grid.
+    const QObject* m_editObject;
+    const QObject* m_gridObject;
     db::DataSet* m_towns;
 };
 
