@@ -265,6 +265,8 @@ void TFormOptions::FormShow()
     EditProtocol->setText(s.Protocol);
     EditUser->setText(s.User);
     EditPassword->setText(s.Password);
+    for (QLineEdit* edit : {EditLimit, EditHost, EditPort, EditProtocol, EditUser, EditPassword})
+        edit->setCursorPosition(0);   // each value from its start
     ComboBoxPrinter->clear();
     for (const os::PrinterInfo& printer : os::printerProvider().printers())
         ComboBoxPrinter->addItem(printer.name);

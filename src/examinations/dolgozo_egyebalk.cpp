@@ -124,6 +124,7 @@ TFormDolgozo_EgyebAlk::TFormDolgozo_EgyebAlk(core::App& app, QWidget* parent) : 
         c->addItems(MachineGroups());
         c->setMinimumContentsLength(18);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumHeight(c->minimumSizeHint().height());   // the grid rows never squeeze it
         types->addWidget(c, i < 3 ? i : i - 3, i < 3 ? 0 : 1);
         LicenceTypes << c;
     }
