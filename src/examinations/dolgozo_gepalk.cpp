@@ -533,14 +533,9 @@ void TFormDolgozo_GepAlk::DBComboBoxAlkalmasChange()
 
 void TFormDolgozo_GepAlk::SetValidity(ValidityTrigger trigger)
 {
-    db::Query& q = ZQueryVizsgalat;
-    if (!listHasRows())
-        return;
-    if (trigger == ValidityTrigger::AutomaticFill && !q.fieldByName(QStringLiteral("datum_ervenyes")).isNull())
-        return;
-    const QDate kelt = q.fieldByName(QStringLiteral("datum_kelt")).asDate();
+    const QDate kelt = ValidityStart(trigger);
     if (!kelt.isValid())
-        return;   // a row without examination date keeps its validity
+        return;
     m_filling = true;
     const bool post = beginChange();
     field(QStringLiteral("datum_ervenyes"))

@@ -289,17 +289,11 @@ void TFormDolgozo_LofAlk::DBComboBoxAlkalmasChange()
 
 void TFormDolgozo_LofAlk::SetValidity(ValidityTrigger trigger)
 {
-    db::Query& q = ZQueryVizsgalat;
-    if (!listHasRows())
-        return;
-    if (trigger == ValidityTrigger::AutomaticFill && !q.fieldByName(QStringLiteral("datum_ervenyes")).isNull())
-        return;
-    const QDate kelt = q.fieldByName(QStringLiteral("datum_kelt")).asDate();
+    const QDate kelt = ValidityStart(trigger);
     if (!kelt.isValid())
-        return;   // a row without examination date keeps its validity
-    if (trigger == ValidityTrigger::AutomaticFill && app().FormDolgozok
-        && !app().FormDolgozok->Value(QStringLiteral("datum_szuletes")).toDate().isValid())
-        ui::Dialogs::message(QStringLiteral("Nincsen kitöltve a dolgozó születési dátuma! Hibás érvényesség számítás lehet!"));
+        return;
+    if (trigger == ValidityTrigger::AutomaticFill)
+        WarnMissingBirthDate();
     const int years = ValidYears(trigger, RowText("alkalmas"), RowText("csoport"), AgeInYears());
     m_filling = true;
     const bool post = beginChange();

@@ -244,6 +244,16 @@ void TFormVizsgalat::WarnMissingBirthDate() const
         ui::Dialogs::message(QStringLiteral("Nincsen kitöltve a dolgozó születési dátuma! Hibás érvényesség számítás lehet!"));
 }
 
+QDate TFormVizsgalat::ValidityStart(ValidityTrigger trigger) const
+{
+    if (!listHasRows())
+        return {};
+    if (trigger == ValidityTrigger::AutomaticFill
+        && !ZQueryVizsgalat.fieldByName(QStringLiteral("datum_ervenyes")).isNull())
+        return {};
+    return ZQueryVizsgalat.fieldByName(QStringLiteral("datum_kelt")).asDate();
+}
+
 void TFormVizsgalat::InsertDefaults()
 {
     struct Flag {

@@ -2,6 +2,7 @@
 #include "core/dbselectdata.h"
 #include "core/dm.h"
 #include "core/sablon.h"
+#include "examinations/validity.h"
 #include "platform/report/report.h"
 
 #include <QDate>
@@ -107,6 +108,10 @@ public:
     // Before a validity is computed from the age: tells the user when the
     // current employee has no birth date, so the period may be wrong.
     void WarnMissingBirthDate() const;
+    // The examination date a validity is counted from, or an invalid date when
+    // there is nothing to fill: no row, an automatic fill over a stored
+    // validity, or a row without examination date (it keeps its validity).
+    QDate ValidityStart(ValidityTrigger trigger) const;
     static int AgeInYears(const QDate& born, const QDate& on);
     // The date a number of years later, 29 February becoming 28 February.
     static QDate AddYears(const QDate& date, int years);
