@@ -250,10 +250,7 @@ void TFormDolgozo_EgyebAlk::buildCertificate()
 bool TFormDolgozo_EgyebAlk::QuickRep1BeforePrint()
 {
     CertificateLabels& l = m_rep;
-    l.set("QRLabelTulajNev", OwnerName());
-    l.set("QRLabelTulajCim", OwnerAddress());
-    l.set("QRLabelTulajTel", OwnerPhone());
-    l.set("QRLabelAntsz", DoctorIdLine());
+    FillOwnerHeader(l);
     l.set("QRLabelNev", QStringLiteral("A vizsgálat eredménye alapján ") + Person("nev") + QStringLiteral(" munkavállaló "));
     const QString workplace = WorkplaceLine();
     l.set("QRLabelMunkahely", workplace);

@@ -68,10 +68,7 @@ double addPersonBlock(CertificateLabels& l, report::Band& b, double y)
 void addHeader(CertificateLabels& l, report::Band& b)
 {
     const report::Font n = report::arial(8);
-    l.add(b, "QRLabelTulajNev", {}, {0, 0, 120, 4}, report::arial(9, report::Bold));
-    l.add(b, "QRLabelTulajCim", {}, {0, 4, 120, 4}, n);
-    l.add(b, "QRLabelTulajTel", {}, {0, 8, 120, 4}, n);
-    l.add(b, "QRLabelAntsz", {}, {120, 0, 70, 4}, n, Qt::AlignRight | Qt::AlignVCenter);
+    addOwnerHeader(l, b);
     l.add(b, "LabelNaploszam", QStringLiteral("Naplószám:"), {120, 4, 40, 4}, n, Qt::AlignRight | Qt::AlignVCenter);
     l.add(b, "QRLabelNaploszam", {}, {160, 4, 30, 4}, n, Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -195,10 +192,7 @@ namespace {
 // What the opinion and the questionnaire print alike.
 void fillCommon(CertificateLabels& l, const TFormVizsgalat& f)
 {
-    l.set("QRLabelTulajNev", f.OwnerName());
-    l.set("QRLabelTulajCim", f.OwnerAddress());
-    l.set("QRLabelTulajTel", f.OwnerPhone());
-    l.set("QRLabelAntsz", f.DoctorIdLine());
+    f.FillOwnerHeader(l);
     l.set("QRLabelNaploszam", f.RowText("naploszam"));
     l.set("QRLabelNev", f.Person("nev"));
     l.set("QRLabelSzulHely", f.Person("szuletes_hely"));

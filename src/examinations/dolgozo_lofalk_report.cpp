@@ -18,15 +18,6 @@ void preparePage(report::Report& r)
     r.page.left = r.page.right = r.page.top = r.page.bottom = 10;
 }
 
-void addHeader(CertificateLabels& l, report::Band& b)
-{
-    const report::Font n = report::arial(8);
-    l.add(b, "QRLabelTulajNev", {}, {0, 0, 120, 4}, report::arial(9, report::Bold));
-    l.add(b, "QRLabelTulajCim", {}, {0, 4, 120, 4}, n);
-    l.add(b, "QRLabelTulajTel", {}, {0, 8, 120, 4}, n);
-    l.add(b, "QRLabelAntsz", {}, {120, 0, 70, 4}, n, Qt::AlignRight | Qt::AlignVCenter);
-}
-
 } // namespace
 
 void TFormDolgozo_LofAlk::buildOpinion()
@@ -40,7 +31,7 @@ void TFormDolgozo_LofAlk::buildOpinion()
         l.add(b, copy == 0 ? "LabelPeldany1" : "LabelPeldany2",
               copy == 0 ? QStringLiteral("Rendőr hatóság példánya") : QStringLiteral("Vizsgált személy példánya"),
               {120, 6, 70, 4}, report::arial(8, report::Italic), Qt::AlignRight | Qt::AlignVCenter);
-        addHeader(l, b);
+        addOwnerHeader(l, b);
         l.add(b, "QRLabelCim", {}, {0, 13, Width, 6}, report::arial(12, report::Bold), Qt::AlignCenter);
         l.add(b, "LabelAlcim1", QStringLiteral("Lőfegyverek megszerzésére vagy tartására irányuló hatósági engedély kiadásához szükséges "),
               {0, 19, Width, 4}, report::arial(8.5), Qt::AlignCenter);
@@ -111,7 +102,7 @@ void TFormDolgozo_LofAlk::buildDeclaration()
     report::Band& b = QuickRep2.addBand(report::BandKind::Detail, 200);
     CertificateLabels& l = m_decl;
     const report::Font n = report::arial(10);
-    addHeader(l, b);
+    addOwnerHeader(l, b);
     b.addHLine(0, 13, Width);
     l.add(b, "LabelCim", QStringLiteral("NYILATKOZAT"), {0, 22, Width, 8}, report::arial(14, report::Bold), Qt::AlignCenter);
     l.add(b, "LabelAlulirott", QStringLiteral("Alulírott"), {0, 36, 40, 5}, n);
@@ -164,10 +155,7 @@ bool TFormDolgozo_LofAlk::QuickRep1BeforePrint()
                              "QRLabelErvenyesseg", "QRLabelMondat", "QRLabelMasodorvos", "QRLabelMasodstatus",
                              "QRLabelMegjegyzes"})
         l.set(name, QString());
-    l.set("QRLabelTulajNev", OwnerName());
-    l.set("QRLabelTulajCim", OwnerAddress());
-    l.set("QRLabelTulajTel", OwnerPhone());
-    l.set("QRLabelAntsz", DoctorIdLine());
+    FillOwnerHeader(l);
     const bool first = RowText("fokozat") == QStringLiteral("első fokú");
     l.set("QRLabelCim", first ? QStringLiteral("ELSŐ FOKÚ ORVOSI VÉLEMÉNY") : QStringLiteral("MÁSOD FOKÚ ORVOSI VÉLEMÉNY"));
     l.set("QRLabelNev", Person("nev"));
@@ -214,10 +202,7 @@ bool TFormDolgozo_LofAlk::QuickRep1BeforePrint()
 bool TFormDolgozo_LofAlk::QuickRep2BeforePrint()
 {
     CertificateLabels& l = m_decl;
-    l.set("QRLabelTulajNev", OwnerName());
-    l.set("QRLabelTulajCim", OwnerAddress());
-    l.set("QRLabelTulajTel", OwnerPhone());
-    l.set("QRLabelAntsz", DoctorIdLine());
+    FillOwnerHeader(l);
     l.set("QRLabelNev", Person("nev"));
     l.set("QRLabelSzulHely", Person("szuletes_hely"));
     l.set("QRLabelSzulIdo", Person("datum_szuletes"));

@@ -366,6 +366,23 @@ void TFormVizsgalat::CopyJob(const QString& codeField, const QString& titleField
     endChange(post && !keepEditing);
 }
 
+void addOwnerHeader(CertificateLabels& l, report::Band& b)
+{
+    const report::Font n = report::arial(8);
+    l.add(b, "QRLabelTulajNev", {}, {0, 0, 120, 4}, report::arial(9, report::Bold));
+    l.add(b, "QRLabelTulajCim", {}, {0, 4, 120, 4}, n);
+    l.add(b, "QRLabelTulajTel", {}, {0, 8, 120, 4}, n);
+    l.add(b, "QRLabelAntsz", {}, {120, 0, 70, 4}, n, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TFormVizsgalat::FillOwnerHeader(CertificateLabels& l) const
+{
+    l.set("QRLabelTulajNev", OwnerName());
+    l.set("QRLabelTulajCim", OwnerAddress());
+    l.set("QRLabelTulajTel", OwnerPhone());
+    l.set("QRLabelAntsz", DoctorIdLine());
+}
+
 QString TFormVizsgalat::OwnerName() const
 {
     return dm().ZQueryTulajdonos.isActive() ? dm().ZQueryTulajdonos.fieldByName(QStringLiteral("nev")).asString() : QString();

@@ -64,6 +64,10 @@ private:
     QMap<QString, QList<report::Element*>> m_elements;
 };
 
+// The owner's name, address and telephone on three lines at the band's top
+// left, the doctor's identifier at the top right (190 mm wide).
+void addOwnerHeader(CertificateLabels& l, report::Band& b);
+
 // The examination record form: a record form over one per-employee table
 // whose rows are opened on the current employee, linked to a journal entry,
 // given the user's place of issue and signing doctor, and printed as a
@@ -134,6 +138,8 @@ public:
     QString RowText(const char* name) const;
     bool RowBool(const char* name) const;
     QString DoctorIdLine() const;       // "Kilencjegyű azonosító: ..."
+    // The owner header's labels: name, address, telephone and doctor's identifier.
+    void FillOwnerHeader(CertificateLabels& l) const;
     QString StampNumber() const;        // "" unless the user prints it
     QString WorkplaceLine() const;      // "" unless the row asks for it
     QString KeltLine(bool dateAsText) const;
