@@ -208,6 +208,41 @@ void RecordList::bind()
     if (find.panel)
         find.panel->hide();
     setEditButtons(false);
+    if (masterLink.master)
+        linkToMaster();
+}
+
+void RecordList::linkToMaster()
+{
+    RecordList* master = masterLink.master;
+    Q_ASSERT(master->source());   // bind the master first
+    Q_ASSERT(!masterLink.masterFields.isEmpty() && masterLink.masterFields.size() == masterLink.childFields.size());
+    master->m_children << this;
+    m_query->setMaster(master->source(), {masterLink.masterFields.first()}, {masterLink.childFields.first()});
+    connect(master, &QObject::destroyed, this, [this, master] { masterLink.master = nullptr; Q_UNUSED(master); });
+    connect(this, &QObject::destroyed, master, [this, master] { master->m_children.removeAll(this); });
+}
+
+bool RecordList::masterHasRow() const
+{
+    const RecordList* master = masterLink.master;
+    const db::Query* q = master ? master->query() : nullptr;
+    if (!q || !q->isActive() || q->isEmpty() || q->state() == db::State::Insert)
+        return false;
+    const db::Field* key = q->findField(masterLink.masterFields.first());
+    return key && !key->isNull();
+}
+
+bool RecordList::familyEditing() const
+{
+    if (m_query && m_query->isEditing())
+        return true;
+    if (detail && detail->familyEditing())
+        return true;
+    for (const RecordList* child : m_children)
+        if (child->familyEditing())
+            return true;
+    return false;
 }
 
 bool RecordList::eventFilter(QObject* watched, QEvent* event)
@@ -358,6 +393,10 @@ void RecordList::applyInsertDefaults()
                 q.field(i).setValue(false);
     if (config.defaultPlaceOfIssue && userValue("kelthely_van").toBool())
         set(QStringLiteral("kelthely"), userValue("kelthely"));
+    if (const RecordList* master = masterLink.master)
+        for (int i = 0; i < masterLink.masterFields.size(); ++i)
+            if (const db::Field* from = master->query()->findField(masterLink.masterFields[i]))
+                set(masterLink.childFields[i], from->value());
     if (config.defaultDatumKelt)
         if (db::Field* f = q.findField(QStringLiteral("datum_kelt")))
             f->setValue(f->type() == db::FieldType::Date ? QVariant(QDate::currentDate())
@@ -372,8 +411,10 @@ void RecordList::applyInsertDefaults()
 
 bool RecordList::EditGuard()
 {
-    auto editing = [](const RecordList* list) { return list && list->m_query && list->m_query->isEditing(); };
-    if (!editing(this) && !editing(detail))
+    const RecordList* root = this;
+    while (root->masterLink.master)
+        root = root->masterLink.master;
+    if (!root->familyEditing())
         return false;
     ui::Dialogs::messageBox(QStringLiteral("Az adatok még szerkesztés alatt vannak. Először rögzítsük!"), GuardCaption,
                             ui::Dialogs::Buttons::Ok, ui::Dialogs::Icon::Warning);
@@ -382,6 +423,15 @@ bool RecordList::EditGuard()
 
 void RecordList::InsertRecord()
 {
+    if (masterLink.master) {
+        if (EditGuard())
+            return;
+        if (!masterHasRow()) {
+            ui::Dialogs::messageBox(masterLink.noMasterMessage, WarningCaption, ui::Dialogs::Buttons::Ok,
+                                    ui::Dialogs::Icon::Warning);
+            return;
+        }
+    }
     BeginEditing(&db::DataSet::insert);
 }
 
@@ -644,6 +694,9 @@ void RecordList::OpenList(bool focus)
         users.open();
     if (!m_app.settings.LoginName.isEmpty())
         users.locate(QStringLiteral("felhasznalo"), m_app.settings.LoginName, db::LocateMode::CaseInsensitive);
+    // Closed children do not follow the master, so its opening reads each child once.
+    for (RecordList* child : std::as_const(m_children))
+        child->CloseList();
     m_query->close();
     SetPage(1);
     if (setParams)
@@ -654,12 +707,16 @@ void RecordList::OpenList(bool focus)
         WaitCursor wait;
         m_query->open();
     }
+    for (RecordList* child : std::as_const(m_children))
+        child->OpenList(false);
     if (focus)
         focusGrid();
 }
 
 void RecordList::CloseList()
 {
+    for (RecordList* child : std::as_const(m_children))
+        child->CloseList();
     if (m_query)
         m_query->close();
     if (find.panel)

@@ -113,6 +113,26 @@ public:
     FindPanel find;
     RecordList* detail = nullptr;        // master/detail: the master's guard also watches the detail
 
+    // A child list: the rows that belong to the master list's current row (a
+    // request's tests, a notification's values, an examination's declarations).
+    // Set before bind(). The child's query is reloaded whenever the master's
+    // current row changes (open, scroll, post, refresh, delete) with the
+    // master row's first link field as its parameter named after the first
+    // child field (e.g. "WHERE x_ekod = :x_ekod"); it opens and closes with
+    // the master's OpenList/CloseList; a new child row takes the master row's
+    // link fields before the form's own defaults; one editing guard watches
+    // the master and all its children; and a child row cannot be added while
+    // the master list has no current row (noMasterMessage). A master may have
+    // several children.
+    struct MasterLink {
+        RecordList* master = nullptr;
+        QStringList masterFields;        // fields of the master's current row ...
+        QStringList childFields;         // ... copied into these fields of a new child row
+        QString noMasterMessage;         // shown on an insert with no master row
+    };
+    MasterLink masterLink;
+    const QList<RecordList*>& children() const { return m_children; }
+
     // The form's share (all optional).
     std::function<void()> setParams;             // before the list opens; default: FillStandardParams
     std::function<void()> insertDefaults;        // after the usual defaults, before the focus moves
@@ -191,6 +211,11 @@ private:
     void openFind(const QString& text);
     QString deleteMessage(const std::exception& e) const;
     void close();
+    void linkToMaster();
+    // True when this list, its detail or any of its children (recursively) is being edited.
+    bool familyEditing() const;
+    // The master row a child row would belong to: false when the master has none.
+    bool masterHasRow() const;
 
     App& m_app;
     QPointer<db::Query> m_query;
@@ -203,6 +228,7 @@ private:
     int m_pageCount = 0;
     int m_page = 1;
     bool m_finding = false;
+    QList<RecordList*> m_children;
 };
 
 // Runs a handler of the user interface: a db::Abort ends it silently, any

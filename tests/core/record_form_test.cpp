@@ -1,5 +1,6 @@
 #include "core/app.h"
 #include "core/dm.h"
+#include "core/recordlist.h"
 #include "core/sablon.h"
 #include "core/texthelpers.h"
 #include "platform/db/memtable.h"
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -79,7 +81,7 @@ protected:
         if (HasFatalFailure())
             return;
         conn().executeScript(QStringLiteral(
-            "drop table if exists minta_hivatkozo, minta;"
+            "drop table if exists minta_tetel, minta_hivatkozo, minta;"
             "create table minta (minta_kod serial primary key, minta_pkod integer, minta_tkod integer,"
             "  minta_dkod integer, nev varchar(40), datum_kelt date, aktiv boolean,"
             "  megjegyzes varchar(20) check (megjegyzes is distinct from 'tilos'),"
@@ -654,6 +656,190 @@ TEST_F(RecordForm, DeleteKeyInADateEditEmptiesTheDate)
     EXPECT_EQ(q.state(), db::State::Insert);
     EXPECT_TRUE(q.fieldByName(QStringLiteral("datum_kelt")).isNull());
     EXPECT_EQ(rowsInTable(), 1);
+}
+
+
+// A master with two child lists (the items and the notes of a row), as the
+// request with its tests or the notification with its values.
+class TFormMintaTetelek : public TFormMinta {
+public:
+    explicit TFormMintaTetelek(core::App& app) : TFormMinta(app)
+    {
+        auto* layout = new QVBoxLayout(new QWidget(PanelAlap));
+        for (Child* c : {&items, &notes}) {
+            c->query.setSql(QStringLiteral("select * from minta_tetel where minta_tetel_mkod = :minta_tetel_mkod "
+                                           "and fajta = '%1' order by minta_tetel_kod").arg(c->kind));
+            c->query.updateTable = QStringLiteral("minta_tetel");
+            c->query.keyField = QStringLiteral("minta_tetel_kod");
+            c->grid = new ui::DbGrid(layout->parentWidget());
+            c->insert = new QToolButton(layout->parentWidget());
+            c->post = new QToolButton(layout->parentWidget());
+            layout->addWidget(c->grid);
+            layout->addWidget(c->insert);
+            layout->addWidget(c->post);
+            c->list.config.query = &c->query;
+            c->list.config.fields = {{QStringLiteral("szoveg"), QStringLiteral("Szöveg"), true}};
+            c->list.config.defaultEmployerAndSite = false;
+            c->list.grid = c->grid;
+            c->list.buttons.insert = c->insert;
+            c->list.buttons.post = c->post;
+            c->list.masterLink = {&List, {QStringLiteral("minta_kod"), QStringLiteral("nev")},
+                                  {QStringLiteral("minta_tetel_mkod"), QStringLiteral("minta_nev")},
+                                  QStringLiteral("Tételt csak adott mintához lehet felvenni!")};
+            c->list.insertDefaults = [c] { c->query.fieldByName(QStringLiteral("fajta")).setValue(c->kind); };
+            c->list.bind();
+        }
+    }
+
+    struct Child {
+        explicit Child(core::App& app, db::Connection* conn, const char* kind) : list(app), query(conn), kind(QLatin1String(kind)) {}
+        core::RecordList list;
+        db::Query query;
+        QString kind;
+        ui::DbGrid* grid = nullptr;
+        QToolButton* insert = nullptr;
+        QToolButton* post = nullptr;
+    };
+    Child items{app(), &dm().ZConnection, "tetel"};
+    Child notes{app(), &dm().ZConnection, "jegyzet"};
+
+    QStringList texts(Child& c)
+    {
+        QStringList out;
+        if (!c.query.isActive())
+            return {QStringLiteral("<zárva>")};
+        for (c.query.first(); !c.query.eof(); c.query.next())
+            out << c.query.fieldByName(QStringLiteral("szoveg")).asString();
+        return out;
+    }
+};
+
+class ChildLists : public RecordForm {
+protected:
+    void SetUp() override
+    {
+        RecordForm::SetUp();
+        if (HasFatalFailure())
+            return;
+        conn().executeScript(QStringLiteral(
+            "drop table if exists minta_tetel;"
+            "create table minta_tetel (minta_tetel_kod serial primary key,"
+            "  minta_tetel_mkod integer references minta (minta_kod) on delete cascade,"
+            "  minta_nev varchar(40), fajta varchar(10), szoveg varchar(40), datum_kelt date, kesz boolean,"
+            "  c_userid varchar(20), c_date date, c_time varchar(10), m_userid varchar(20), m_date date,"
+            "  m_time varchar(10), group_name varchar(20));"));
+    }
+    void addItem(const QString& master, const char* kind, const QString& text)
+    {
+        conn().exec(QStringLiteral("insert into minta_tetel (minta_tetel_mkod, fajta, szoveg) "
+                                   "select minta_kod, $2, $3 from minta where nev = $1"),
+                    {master, QString::fromLatin1(kind), text});
+    }
+    std::unique_ptr<TFormMintaTetelek> showChildForm()
+    {
+        auto form = std::make_unique<TFormMintaTetelek>(app);
+        form->ensureCreated();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return form;
+    }
+};
+
+TEST_F(ChildLists, EachChildFollowsTheMastersCurrentRow)
+{
+    addRows(3, {QStringLiteral("Alfa"), QStringLiteral("Béta"), QStringLiteral("Gamma")});
+    addItem(QStringLiteral("Alfa"), "tetel", QStringLiteral("a1"));
+    addItem(QStringLiteral("Alfa"), "tetel", QStringLiteral("a2"));
+    addItem(QStringLiteral("Alfa"), "jegyzet", QStringLiteral("aj"));
+    addItem(QStringLiteral("Béta"), "tetel", QStringLiteral("b1"));
+    auto f = showChildForm();
+    db::Query& q = f->ZQueryMinta;
+    const struct {
+        const char* master;
+        QStringList items, notes;
+    } cases[] = {
+        {"Alfa", {QStringLiteral("a1"), QStringLiteral("a2")}, {QStringLiteral("aj")}},
+        {"Béta", {QStringLiteral("b1")}, {}},
+        {"Gamma", {}, {}},
+        {"Alfa", {QStringLiteral("a1"), QStringLiteral("a2")}, {QStringLiteral("aj")}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(q.locate(QStringLiteral("nev"), QString::fromUtf8(c.master), db::LocateMode::Exact)) << c.master;
+        EXPECT_EQ(f->texts(f->items), c.items) << c.master;
+        EXPECT_EQ(f->texts(f->notes), c.notes) << c.master;
+    }
+
+    // A row added by another workstation shows after a refresh of the master.
+    addItem(QStringLiteral("Alfa"), "jegyzet", QStringLiteral("aj2"));
+    f->SpeedButton_Refresh->click();
+    EXPECT_EQ(f->texts(f->notes), (QStringList{QStringLiteral("aj"), QStringLiteral("aj2")}));
+
+    // Deleting the master leaves its children's lists on the next master row.
+    script.answerNext(ui::Dialogs::Yes);
+    f->SpeedButtonDelete->click();
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from minta_tetel where szoveg like 'a%'")).toInt(), 0);
+    EXPECT_EQ(f->texts(f->items), QStringList{QStringLiteral("b1")});
+
+    f->close();
+    EXPECT_EQ(f->texts(f->items), QStringList{QStringLiteral("<zárva>")});
+}
+
+TEST_F(ChildLists, NewChildRowTakesTheMastersKeyAndOneGuardWatchesAll)
+{
+    auto f = showChildForm();
+    // No master row: the child's message, nothing inserted.
+    f->items.insert->click();
+    ASSERT_EQ(script.texts(), QStringList{QStringLiteral("Tételt csak adott mintához lehet felvenni!")});
+    EXPECT_EQ(f->items.query.state(), db::State::Browse);
+
+    addRows(1, {QStringLiteral("Alfa")});
+    f->SpeedButton_Refresh->click();
+    const qlonglong master = currentKey(*f);
+
+    // A new master row not yet stored: the guard, not a child of nothing.
+    f->SpeedButtonInsert->click();
+    script.clear();
+    f->notes.insert->click();
+    EXPECT_EQ(script.texts(), QStringList{GuardText});
+    EXPECT_EQ(f->notes.query.state(), db::State::Browse);
+    f->SpeedButtonCancel->click();
+
+    // A child row: the link fields and the form's default, stored with the stamps.
+    script.clear();
+    f->items.insert->click();
+    ASSERT_EQ(f->items.query.state(), db::State::Insert);
+    EXPECT_TRUE(script.texts().isEmpty());
+    db::Query& item = f->items.query;
+    EXPECT_EQ(item.fieldByName(QStringLiteral("minta_tetel_mkod")).asInteger(), master);
+    EXPECT_EQ(item.fieldByName(QStringLiteral("minta_nev")).asString(), QStringLiteral("Alfa"));
+    EXPECT_EQ(item.fieldByName(QStringLiteral("fajta")).asString(), QStringLiteral("tetel"));
+    EXPECT_FALSE(item.fieldByName(QStringLiteral("kesz")).asBool());
+    item.fieldByName(QStringLiteral("szoveg")).setValue(QStringLiteral("új"));
+
+    // While it is edited, the master and the other child refuse with the guard.
+    const std::function<void()> attempts[] = {
+        [&] { f->SpeedButtonInsert->click(); },
+        [&] { f->SpeedButtonPrint->click(); },
+        [&] { f->notes.insert->click(); },
+        [&] { f->SpeedButtonLimitOff->click(); },
+    };
+    int n = 0;
+    for (const auto& attempt : attempts) {
+        script.clear();
+        attempt();
+        EXPECT_EQ(script.texts(), QStringList{GuardText}) << "attempt " << n;
+        EXPECT_EQ(item.state(), db::State::Insert) << "attempt " << n;
+        ++n;
+    }
+    EXPECT_EQ(f->previews, 0);
+    f->items.post->click();
+    EXPECT_EQ(item.state(), db::State::Browse);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select c_userid from minta_tetel where minta_tetel_mkod = $1 "
+                                           "and szoveg = 'új' and fajta = 'tetel'"), {master}).toString(),
+              QStringLiteral("teszt"));
+    EXPECT_EQ(f->texts(f->items), QStringList{QStringLiteral("új")});
+    EXPECT_EQ(f->texts(f->notes), QStringList{});
 }
 
 } // namespace

@@ -136,6 +136,40 @@ TEST(ReportBlocks, CheckBoxesTickFromFieldsAndHooks)
     EXPECT_EQ(reporttest::itemsOf(page, ItemKind::Rect).size(), 12u);
 }
 
+TEST(ReportBlocks, BoxSheetFromATableOfGroups)
+{
+    Report r;
+    auto& d = r.addBand(BandKind::Detail, 40);
+    const QVector<BoxGroup> table{
+        {"taj", {40, 0}, boxLayout("1-3,5-7,9-11", {3, 3, 3}), "TAJ szám:", {0, 0, 38, 6}},
+        {"sorszam", {40, 10}, boxLayout({}, {}, 3), "Sorszám:", {0, 10, 38, 6}},
+        {"ido", {40, 20}, boxLayout({}, {}, 2), {}, {}},
+        {"megbetegedes", {40, 30}, boxLayout({}, {}, 2, Pad::Left, false), {}, {}},
+    };
+    BoxSheet sheet(d, table, arial(10));
+    EXPECT_EQ(sheet.names(), (QStringList{"taj", "sorszam", "ido", "megbetegedes"}));
+    sheet.set("taj", "123-456-789");
+    sheet.set("sorszam", "7");
+    EXPECT_EQ(sheet.shown("taj"), QStringLiteral("123456789"));
+    EXPECT_EQ(sheet.shown("sorszam"), QStringLiteral("007"));
+    EXPECT_EQ(sheet.shown("ido"), QStringLiteral("00"));          // not set: an empty value, padded
+    EXPECT_EQ(sheet.shown("megbetegedes"), QStringLiteral("  ")); // empty stays blank
+    EXPECT_THROW(sheet.set("nincs", "1"), std::out_of_range);
+
+    Document doc = r.prepare();
+    const Page& page = doc.pages[0];
+    EXPECT_EQ(page.findAll("TAJ szám:").size(), 1u);
+    EXPECT_EQ(reporttest::itemsOf(page, ItemKind::Rect).size(), 9u + 3 + 2 + 2);
+    EXPECT_EQ(page.findAll("7").size(), 2u);   // TAJ's seventh digit and the sequence's last box
+
+    // A cleared sheet prints no value left over from the previous printing.
+    sheet.clear();
+    EXPECT_EQ(sheet.shown("taj"), QStringLiteral("         "));
+    doc = r.prepare();
+    EXPECT_TRUE(doc.pages[0].findAll("7").empty());
+    EXPECT_EQ(doc.pages[0].findAll("0").size(), 3u + 2);
+}
+
 TEST(ReportBlocks, TwoCopiesOnOnePageFilledAlike)
 {
     Report r;
