@@ -7,6 +7,8 @@
 #include "examinations/dolgozo_gepalk.h"
 #include "examinations/dolgozo_lofalk.h"
 #include "examinations/dolgozo_orvalk.h"
+#include "examinations/dolgozo_kepernyo.h"
+#include "examinations/dolgozo_tanfolyam.h"
 
 namespace examinations {
 
@@ -25,6 +27,8 @@ void registerForms(core::App& app)
     add<TFormDolgozo_LofAlk>(app, "TFormDolgozo_LofAlk");
     add<TFormDolgozo_Foglalkoz>(app, "TFormDolgozo_Foglalkoz");
     add<TFormDolgozo_EgyebAlk>(app, "TFormDolgozo_EgyebAlk");
+    add<TFormDolgozo_Tanfolyam>(app, "TFormDolgozo_Tanfolyam");
+    add<TFormDolgozo_Kepernyo>(app, "TFormDolgozo_Kepernyo");
 }
 
 } // namespace examinations

@@ -4,6 +4,7 @@
 #include "core/currentemployee.h"
 #include "core/dbinfolabel.h"
 #include "core/dm.h"
+#include "core/journallink.h"
 #include "core/texthelpers.h"
 #include "core/townlookup.h"
 #include "platform/db/error.h"
@@ -71,32 +72,11 @@ TFormVizsgalat::TFormVizsgalat(core::App& app, const VizsgalatDescriptor& descri
     ZQueryVizsgalat.keyField = t + QStringLiteral("_kod");
     ZQuerySearch.sql() = ZQueryVizsgalat.sql();
     ZQuerySearch.readOnly = true;
-    ZQueryDolgozo_Alap.setSql(QStringLiteral("select *\nfrom dolgozo_alap\nwhere (dolgozo_alap_dkod=:dkod)%1\n"
-                                             "order by datum_kelt")
-                                  .arg(Descriptor.alapFilter.isEmpty() ? QString()
-                                                                       : QStringLiteral(" and (%1)").arg(Descriptor.alapFilter)));
-    ZQueryDolgozo_Alap.readOnly = true;
-    // The picker shows the date and the kind of each visit.
-    ZQueryDolgozo_Alap.afterOpen = [this](db::DataSet& ds) {
-        for (int i = 0; i < ds.fieldCount(); ++i) {
-            db::Field& f = ds.field(i);
-            f.setVisible(f.name() == QStringLiteral("datum_kelt") || f.name() == QStringLiteral("vizsgalatfajta"));
-        }
-        ds.fieldByName(QStringLiteral("datum_kelt")).setDisplayLabel(QStringLiteral("Vizsgálat dátuma"));
-        ds.fieldByName(QStringLiteral("vizsgalatfajta")).setDisplayLabel(QStringLiteral("Vizsgálat fajtája"));
-    };
     ZQueryFixData_Helyseg.setSql(QStringLiteral("select *\nfrom fixdata_helyseg\norder by telepules"));
     ZQueryFixData_Helyseg.readOnly = true;
 
-    DBSelectData1.DialogCaption = QStringLiteral("Alapsátusz kiválasztása");
-    DBSelectData1.KeyField = QStringLiteral("datum_kelt");
-    DBSelectData1.ListField = QStringLiteral("datum_kelt");
-    DBSelectData1.DataField = QStringLiteral("datum_kelt");
-    DBSelectData1.ListSource = &DataSourceDolgozo_Alap;
-    if (Descriptor.pickerWritesDate)
-        DBSelectData1.DataSource = &DataSourceVizsgalat;
-    DBSelectData1.WriteField = core::TDBSelectData::wfClear;
-    DBSelectData1.FindOptions = core::TDBSelectData::CaseInsensitive;
+    core::SetUpJournalLink(ZQueryDolgozo_Alap, DataSourceDolgozo_Alap, DBSelectData1, Descriptor.alapFilter, QString(),
+                           Descriptor.pickerWritesDate ? &DataSourceVizsgalat : nullptr);
 
     // Above the list: whose examinations these are, and the journal entry of the row.
     auto* heading = new QHBoxLayout;
@@ -276,31 +256,11 @@ void TFormVizsgalat::InsertDefaults()
 
 void TFormVizsgalat::JournalLink()
 {
-    const qint64 dkod = currentEmployee();
-    ZQueryDolgozo_Alap.close();
-    ZQueryDolgozo_Alap.setParam(QStringLiteral("dkod"), dkod);
-    ZQueryDolgozo_Alap.open();
-    ZQuerySearch.close();
-    ZQuerySearch.setParam(QStringLiteral("dkod"), dkod);
-    ZQuerySearch.open();
-
-    const QString link = Descriptor.table + QStringLiteral("_akod");
-    if (DBSelectData1.Execute() && !ZQueryDolgozo_Alap.isEmpty()) {
-        const QString naploszam = ZQueryDolgozo_Alap.fieldByName(QStringLiteral("naploszam")).asString();
-        if (Descriptor.duplicateCheck && !naploszam.isEmpty()
-            && ZQuerySearch.locate(QStringLiteral("naploszam"), naploszam, db::LocateMode::CaseInsensitive)) {
-            ui::Dialogs::message(QStringLiteral("Ilyen naplószámmal már létezik vizsgálat!"));
-            ZQueryVizsgalat.cancel();
-            throw db::Abort();
-        }
-        field(link).setValue(ZQueryDolgozo_Alap.fieldByName(QStringLiteral("dolgozo_alap_kod")).value());
-        UseVisitKind(ZQueryDolgozo_Alap.fieldByName(QStringLiteral("vizsgalatfajta")).asString());
-        field(QStringLiteral("naploszam")).setValue(naploszam);
-    }
-    if (field(link).isNull()) {
-        ZQueryVizsgalat.cancel();
-        throw db::Abort();
-    }
+    core::JournalLinkOptions o;
+    o.linkField = Descriptor.table + QStringLiteral("_akod");
+    o.duplicateCheck = Descriptor.duplicateCheck;
+    o.useKind = [this](const QString& kind) { UseVisitKind(kind); };
+    core::RunJournalLink(ZQueryDolgozo_Alap, ZQuerySearch, DBSelectData1, ZQueryVizsgalat, currentEmployee(), o);
 }
 
 int TFormVizsgalat::AgeInYears(const QDate& born, const QDate& on)
