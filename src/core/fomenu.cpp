@@ -2,6 +2,7 @@
 
 #include "core/aboutwindows.h"
 #include "core/app.h"
+#include "core/diarydays.h"
 #include "core/dm.h"
 #include "core/employerswitch.h"
 #include "core/formregistry.h"
@@ -106,11 +107,7 @@ TFormFomenu::TFormFomenu(App& app, QWidget* parent)
     ZQueryNaptar.setSql(QStringLiteral("select *\nfrom naptar\nwhere (naptar_userkod=:ukod) and\n"
                                        "           (datum_kelt=:dk)\norder by datum_kelt desc"));
     ZQueryNaptar.readOnly = true;
-    // One question per shown month instead of one per day.
-    ZQueryNaptar_Day.setSql(QStringLiteral("select distinct extract(day from datum_kelt)::integer as nap\n"
-                                           "from naptar\nwhere naptar_userkod = :ukod\n"
-                                           "  and datum_kelt >= :kezdet and datum_kelt < :veg"));
-    ZQueryNaptar_Day.readOnly = true;
+    ZQueryNaptar_Day.readOnly = true;   // the month's bold days (MarkDiaryDays)
 
     buildActions();
     buildMenus();
@@ -1019,29 +1016,7 @@ void TFormFomenu::RefreshNaptar()
 void TFormFomenu::MonthBoldInfo()
 {
     const QDate first(MonthCalendar->yearShown(), MonthCalendar->monthShown(), 1);
-    // Clear the marks of every day the page shows (a week of each neighbour too).
-    for (QDate d = first.addDays(-7); d < first.addMonths(1).addDays(7); d = d.addDays(1))
-        MonthCalendar->setDateTextFormat(d, QTextCharFormat());
-    m_boldMask = 0;
-    const qint64 ukod = userKod();
-    if (ukod != 0) {
-        ZQueryNaptar_Day.close();
-        ZQueryNaptar_Day.setParam(QStringLiteral("ukod"), ukod);
-        ZQueryNaptar_Day.setParam(QStringLiteral("kezdet"), first);
-        ZQueryNaptar_Day.setParam(QStringLiteral("veg"), first.addMonths(1));
-        ZQueryNaptar_Day.open();
-        for (ZQueryNaptar_Day.first(); !ZQueryNaptar_Day.eof(); ZQueryNaptar_Day.next()) {
-            const int day = int(ZQueryNaptar_Day.fieldByName(QStringLiteral("nap")).asInteger());
-            if (day >= 1 && day <= 31)
-                m_boldMask |= 1u << (day - 1);
-        }
-        ZQueryNaptar_Day.close();
-    }
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    for (int day = 1; day <= first.daysInMonth(); ++day)
-        if (m_boldMask & (1u << (day - 1)))
-            MonthCalendar->setDateTextFormat(first.addDays(day - 1), bold);
+    m_boldMask = MarkDiaryDays(MonthCalendar, ZQueryNaptar_Day, userKod());
     if (m_firstShown.isValid() && first.month() == m_firstShown.month()
         && MonthCalendar->selectedDate() != QDate::currentDate()) {
         const QSignalBlocker block(MonthCalendar);

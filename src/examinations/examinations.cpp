@@ -6,6 +6,7 @@
 #include "examinations/dolgozo_foglalkoz.h"
 #include "examinations/dolgozo_gepalk.h"
 #include "examinations/dolgozo_lofalk.h"
+#include "examinations/dolgozo_oltas.h"
 #include "examinations/dolgozo_orvalk.h"
 #include "examinations/dolgozo_kepernyo.h"
 #include "examinations/dolgozo_tanfolyam.h"
@@ -29,6 +30,7 @@ void registerForms(core::App& app)
     add<TFormDolgozo_EgyebAlk>(app, "TFormDolgozo_EgyebAlk");
     add<TFormDolgozo_Tanfolyam>(app, "TFormDolgozo_Tanfolyam");
     add<TFormDolgozo_Kepernyo>(app, "TFormDolgozo_Kepernyo");
+    add<TFormDolgozo_Oltas>(app, "TFormDolgozo_Oltas");
 }
 
 } // namespace examinations
