@@ -5,6 +5,7 @@
 #include "risk/eve.h"
 #include "risk/vegyi_minta.h"
 #include "risk/vegyianyagok.h"
+#include "risk/vegyiminta_exchange.h"
 
 namespace risk {
 
@@ -15,6 +16,9 @@ void registerForms(core::App& app)
     forms.addForm(QStringLiteral("TFormVegyi_Minta"), [&app] { return std::make_unique<TFormVegyi_Minta>(app); });
     forms.addForm(QStringLiteral("TFormFixdata_Vegyianyagok"),
                   [&app] { return std::make_unique<TFormFixdata_Vegyianyagok>(app); });
+    // Chemical risk estimation and the sample exchange workbook.
+    forms.addForm(QStringLiteral("TFormVegyiminta_Export"), [&app] { return std::make_unique<TFormVegyiminta_Export>(app); });
+    forms.addForm(QStringLiteral("TFormVegyiminta_Import"), [&app] { return std::make_unique<TFormVegyiminta_Import>(app); });
 }
 
 } // namespace risk
