@@ -4,6 +4,7 @@
 #include "core/formregistry.h"
 #include "risk/eve.h"
 #include "risk/vegyi_minta.h"
+#include "risk/vegyianyag_kockazat.h"
 #include "risk/vegyianyagok.h"
 #include "risk/vegyiminta_exchange.h"
 
@@ -17,6 +18,7 @@ void registerForms(core::App& app)
     forms.addForm(QStringLiteral("TFormFixdata_Vegyianyagok"),
                   [&app] { return std::make_unique<TFormFixdata_Vegyianyagok>(app); });
     // Chemical risk estimation and the sample exchange workbook.
+    forms.addForm(QStringLiteral("TFormVegyianyag_Kockazat"), [&app] { return std::make_unique<TFormVegyianyag_Kockazat>(app); });
     forms.addForm(QStringLiteral("TFormVegyiminta_Export"), [&app] { return std::make_unique<TFormVegyiminta_Export>(app); });
     forms.addForm(QStringLiteral("TFormVegyiminta_Import"), [&app] { return std::make_unique<TFormVegyiminta_Import>(app); });
 }
