@@ -666,6 +666,26 @@ TFormSablon04::TFormSablon04(App& app, QWidget* parent) : TFormSablonTorzsPont(a
 
 // --- TFormSablon06 -----------------------------------------------------------
 
+namespace {
+// Hands the mouse presses of a grid's viewport to a handler.
+class MarkClickFilter : public QObject {
+public:
+    MarkClickFilter(QObject* parent, std::function<void(QMouseEvent*)> onPress)
+        : QObject(parent), m_onPress(std::move(onPress)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_onPress(static_cast<QMouseEvent*>(event));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(QMouseEvent*)> m_onPress;
+};
+} // namespace
+
 TFormSablon06::TFormSablon06(App& app, QWidget* parent) : TFormSablon(app, parent)
 {
     auto* column = new QVBoxLayout(PanelClient);
@@ -698,12 +718,88 @@ TFormSablon06::TFormSablon06(App& app, QWidget* parent) : TFormSablon(app, paren
     List.navPanel = DBNavPanel;
     List.buttons.refresh = SpeedButton_Refresh;
     List.find = {PanelFind, EditFind, SpeedButtonPanelSearchClose};
+
+    // Ctrl and the left button mark or unmark the row under the mouse; the
+    // press goes on to the grid, which makes the row current as well.
+    DBGrid->viewport()->installEventFilter(new MarkClickFilter(DBGrid, [this](QMouseEvent* me) {
+        if (me->button() == Qt::LeftButton && (me->modifiers() & Qt::ControlModifier)) {
+            const int row = DBGrid->indexAt(me->position().toPoint()).row();
+            if (row >= 0)
+                SetMarked(row, !IsMarked(row));
+        }
+    }));
+    // Marked rows are drawn in the selection colours.
+    DBGrid->setCellColor([this](int row, const QString&) -> std::optional<QColor> {
+        if (m_marked.contains(row))
+            return DBGrid->palette().color(QPalette::Active, QPalette::Highlight);
+        return std::nullopt;
+    });
+    DBGrid->setCellTextColor([this](int row, const QString&) -> std::optional<QColor> {
+        if (m_marked.contains(row))
+            return DBGrid->palette().color(QPalette::Active, QPalette::HighlightedText);
+        return std::nullopt;
+    });
 }
+
+QWidget* TFormSablon06::buildMarkBar(QWidget* parent, const QString& note)
+{
+    QWidget* bar = makePanel(parent, "PanelMark");
+    auto* column = tightLayout(new QVBoxLayout(bar));
+    auto* buttons = new QHBoxLayout;
+    SpeedButtonMarkAll = makeButton(bar, "SpeedButtonMarkAll", QStringLiteral("Mindent kijelől"));
+    SpeedButtonUnmarkAll = makeButton(bar, "SpeedButtonUnmarkAll", QStringLiteral("Kijelőlés visszavonása"));
+    buttons->addWidget(SpeedButtonMarkAll);
+    buttons->addWidget(SpeedButtonUnmarkAll);
+    buttons->addStretch();
+    column->addLayout(buttons);
+    QLabel* label = makeLabel(bar, "LabelMarkNote", note);
+    label->setWordWrap(true);
+    column->addWidget(label);
+    connect(SpeedButtonMarkAll, &QToolButton::clicked, this, [this] { MarkAll(); });
+    connect(SpeedButtonUnmarkAll, &QToolButton::clicked, this, [this] { UnmarkAll(); });
+    return bar;
+}
+
+void TFormSablon06::MarkAll()
+{
+    m_marked.clear();
+    const db::DataSet* ds = DBGrid->dataSet();
+    const int n = ds && ds->isActive() ? ds->recordCount() : 0;
+    for (int row = 0; row < n; ++row)
+        m_marked.insert(row);
+    DBGrid->viewport()->update();
+}
+
+void TFormSablon06::UnmarkAll()
+{
+    m_marked.clear();
+    DBGrid->viewport()->update();
+}
+
+void TFormSablon06::SetMarked(int row, bool marked)
+{
+    if (marked)
+        m_marked.insert(row);
+    else
+        m_marked.remove(row);
+    DBGrid->viewport()->update();
+}
+
+QVector<int> TFormSablon06::MarkedRows() const
+{
+    QVector<int> rows(m_marked.begin(), m_marked.end());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 
 void TFormSablon06::SetUpList(RecordList::Config config, QWidget* firstEdit)
 {
     config.editable = false;
     TFormSablon::SetUpList(config, firstEdit);
+    // The marks name rows of the list as it was read.
+    connect(List.source(), &db::DataSource::dataChanged, this, [this] { UnmarkAll(); });
+    connect(List.source(), &db::DataSource::activeChanged, this, [this] { UnmarkAll(); });
 }
 
 void TFormSablon06::ApplyColors()

@@ -2,6 +2,7 @@
 #include "core/recordlist.h"
 #include "platform/ui/form.h"
 
+#include <QSet>
 #include <QTabWidget>
 
 class QBoxLayout;
@@ -312,9 +313,26 @@ public:
     virtual void SpeedButtonImportClick() {}
     virtual void SpeedButtonExportClick() {}
 
+    // Marked rows: Ctrl and the left mouse button mark or unmark a row of the
+    // grid; the marks are the list's row numbers from 0 and are cleared
+    // whenever the list is read again.
+    QToolButton* SpeedButtonMarkAll = nullptr;     // "Mindent kijelől"
+    QToolButton* SpeedButtonUnmarkAll = nullptr;   // "Kijelőlés visszavonása"
+    void MarkAll();
+    void UnmarkAll();
+    void SetMarked(int row, bool marked);
+    bool IsMarked(int row) const { return m_marked.contains(row); }
+    // In list order.
+    QVector<int> MarkedRows() const;
+
 protected:
     void SetUpList(RecordList::Config config, QWidget* firstEdit = nullptr);
+    // The two marking buttons with the note under them, for the options panel.
+    QWidget* buildMarkBar(QWidget* parent, const QString& note);
     void ApplyColors() override;
+
+private:
+    QSet<int> m_marked;
 };
 
 } // namespace core

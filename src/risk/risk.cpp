@@ -4,7 +4,9 @@
 #include "core/formregistry.h"
 #include "risk/eve.h"
 #include "risk/vegyi_minta.h"
+#include "risk/vegyianyag_kockazat.h"
 #include "risk/vegyianyagok.h"
+#include "risk/vegyiminta_exchange.h"
 
 namespace risk {
 
@@ -15,6 +17,10 @@ void registerForms(core::App& app)
     forms.addForm(QStringLiteral("TFormVegyi_Minta"), [&app] { return std::make_unique<TFormVegyi_Minta>(app); });
     forms.addForm(QStringLiteral("TFormFixdata_Vegyianyagok"),
                   [&app] { return std::make_unique<TFormFixdata_Vegyianyagok>(app); });
+    // Chemical risk estimation and the sample exchange workbook.
+    forms.addForm(QStringLiteral("TFormVegyianyag_Kockazat"), [&app] { return std::make_unique<TFormVegyianyag_Kockazat>(app); });
+    forms.addForm(QStringLiteral("TFormVegyiminta_Export"), [&app] { return std::make_unique<TFormVegyiminta_Export>(app); });
+    forms.addForm(QStringLiteral("TFormVegyiminta_Import"), [&app] { return std::make_unique<TFormVegyiminta_Import>(app); });
 }
 
 } // namespace risk
