@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "core/formregistry.h"
 #include "risk/eve.h"
+#include "risk/kockazat_zelvo.h"
 #include "risk/vegyi_minta.h"
 #include "risk/vegyianyagok.h"
 
@@ -15,6 +16,7 @@ void registerForms(core::App& app)
     forms.addForm(QStringLiteral("TFormVegyi_Minta"), [&app] { return std::make_unique<TFormVegyi_Minta>(app); });
     forms.addForm(QStringLiteral("TFormFixdata_Vegyianyagok"),
                   [&app] { return std::make_unique<TFormFixdata_Vegyianyagok>(app); });
+    forms.addForm(QStringLiteral("TFormKockazat_Zelvo"), [&app] { return std::make_unique<TFormKockazat_Zelvo>(app); });
 }
 
 } // namespace risk
