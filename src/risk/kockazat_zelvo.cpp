@@ -288,6 +288,7 @@ TFormKockazat_Zelvo::TFormKockazat_Zelvo(core::App& app, QWidget* parent)
     });
     // The refresh button also reopens the lists of the survey it returns to.
     connect(SpeedButton_Refresh, &QToolButton::clicked, this, [this] { core::Guarded([this] { ShowCurrentSurvey(true); }); });
+    connect(SpeedButtonCancel, &QToolButton::clicked, this, [this] { PageControl->setCurrentIndex(0); });
     // The survey delete takes its lists with it.
     disconnect(SpeedButtonDelete, &QToolButton::clicked, &List, nullptr);
     connect(SpeedButtonDelete, &QToolButton::clicked, this, [this] { core::Guarded([this] { DeleteRow(); }); });
@@ -802,6 +803,15 @@ bool TFormKockazat_Zelvo::onKeyDown(QKeyEvent* event)
     if (event->key() == Qt::Key_F2)
         return true;   // posting is the post button's alone here
     return TFormSablon05::onKeyDown(event);
+}
+
+bool TFormKockazat_Zelvo::onKeyPress(QKeyEvent* event)
+{
+    const bool handled = TFormSablon05::onKeyPress(event);
+    // Esc brings the list's page back (unless it closed the form).
+    if (event->key() == Qt::Key_Escape && isVisible())
+        PageControl->setCurrentIndex(0);
+    return handled;
 }
 
 void TFormKockazat_Zelvo::SpeedButtonHelpClick()

@@ -132,6 +132,7 @@ protected:
     void PreviewReport() override;
     void SpeedButtonHelpClick() override;
     bool onKeyDown(QKeyEvent* event) override;
+    bool onKeyPress(QKeyEvent* event) override;
 
 private:
     void buildHeader(QWidget* page);

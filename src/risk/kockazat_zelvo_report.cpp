@@ -259,7 +259,7 @@ report::CompositeReport& TFormKockazat_Zelvo::PrepareReports()
                                        QStringLiteral("H-mondat"), QStringLiteral("P-mondat")};
             auto& ch = r.addBand(BandKind::ColumnHeader, 6);
             for (int i = 0; i < 5; ++i)
-                ch.addText(heads[i], {x[i], 0, x[i + 1] - x[i], 6}, arial(9, Bold)).frame = report::AllSides;
+                ch.addText(heads[i], {x[i], 0, x[i + 1] - x[i], 6}, arial(9, Bold), Qt::AlignCenter).frame = report::AllSides;
             auto& d = r.addBand(BandKind::Detail, 5);
             report::Element& no = d.addText(QString(), {x[0], 0, x[1] - x[0], 5}, arial(9), Qt::AlignCenter);
             no.name = QStringLiteral("Sorszam");
