@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "core/formregistry.h"
 #include "risk/eve.h"
+#include "risk/kockazat_zelvo.h"
 #include "risk/vegyi_minta.h"
 #include "risk/vegyianyag_kockazat.h"
 #include "risk/vegyianyagok.h"
@@ -21,6 +22,7 @@ void registerForms(core::App& app)
     forms.addForm(QStringLiteral("TFormVegyianyag_Kockazat"), [&app] { return std::make_unique<TFormVegyianyag_Kockazat>(app); });
     forms.addForm(QStringLiteral("TFormVegyiminta_Export"), [&app] { return std::make_unique<TFormVegyiminta_Export>(app); });
     forms.addForm(QStringLiteral("TFormVegyiminta_Import"), [&app] { return std::make_unique<TFormVegyiminta_Import>(app); });
+    forms.addForm(QStringLiteral("TFormKockazat_Zelvo"), [&app] { return std::make_unique<TFormKockazat_Zelvo>(app); });
 }
 
 } // namespace risk
