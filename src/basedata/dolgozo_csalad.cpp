@@ -136,8 +136,9 @@ TFormDolgozo_Csalad::TFormDolgozo_Csalad(core::App& app, QWidget* parent) : TFor
     megjegyzes->setMinimumHeight(60);
     right->addRow(QStringLiteral("További megjegyzések:"), megjegyzes);
     AddPlaceOfIssue(right, QStringLiteral("Kelt helye:"), first);
-    right->addRow(QStringLiteral("Dátum:"),
-                  ui::bound<ui::DbDateEdit>(first, QStringLiteral("DBDateEditDatum"), src, QStringLiteral("datum_kelt")));
+    auto* date = ui::bound<ui::DbDateEdit>(first, QStringLiteral("DBDateEditDatum"), src, QStringLiteral("datum_kelt"));
+    core::AttachDateEditHelpers(date);
+    right->addRow(QStringLiteral("Dátum:"), date);
 
     for (const MemoPage& p : kMemoPages) {
         auto* page = new QWidget;

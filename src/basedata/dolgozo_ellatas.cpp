@@ -3,6 +3,7 @@
 #include "core/dbinfolabel.h"
 #include "core/journallink.h"
 #include "core/printpanel.h"
+#include "core/texthelpers.h"
 #include "platform/ui/db_controls.h"
 
 #include <QBoxLayout>
@@ -104,6 +105,7 @@ TFormDolgozo_Ellatas::TFormDolgozo_Ellatas(core::App& app, QWidget* parent) : TF
     top->addLayout(form, 1);
     auto* dateRow = new QHBoxLayout;
     DBDateEditDatum = ui::bound<ui::DbDateEdit>(m_own, QStringLiteral("DBDateEditDatum"), src, QStringLiteral("datum_kelt"));
+    core::AttachDateEditHelpers(DBDateEditDatum);
     dateRow->addWidget(DBDateEditDatum);
     dateRow->addWidget(ui::bound<ui::DbEdit>(m_own, QStringLiteral("DBEditTipus"), src, QStringLiteral("tipus")), 1);
     form->addRow(QStringLiteral("Dátum:"), dateRow);

@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/formregistry.h"
+#include "core/texthelpers.h"
 #include "platform/ui/db_controls.h"
 
 #include <QDialog>
@@ -29,7 +30,9 @@ AnamnezisDescriptor descriptor(const char* table, const char* caption, QVector<c
 
 ui::DbDateEdit* dateEdit(QWidget* parent, db::DataSource* src)
 {
-    return ui::bound<ui::DbDateEdit>(parent, QStringLiteral("DBDateEditDatum"), src, QStringLiteral("datum_kelt"));
+    auto* edit = ui::bound<ui::DbDateEdit>(parent, QStringLiteral("DBDateEditDatum"), src, QStringLiteral("datum_kelt"));
+    core::AttachDateEditHelpers(edit);
+    return edit;
 }
 
 ui::DbMemo* memo(QWidget* parent, db::DataSource* src, const QString& field = QStringLiteral("megjegyzes"))

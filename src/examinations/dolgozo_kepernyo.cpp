@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "core/currentemployee.h"
 #include "core/dbinfolabel.h"
+#include "core/texthelpers.h"
 #include "examinations/vizsgalat.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/dialogs.h"
@@ -52,10 +53,13 @@ TFormDolgozo_Kepernyo::TFormDolgozo_Kepernyo(core::App& app, QWidget* parent) : 
     db::DataSource* src = &DataSourceList;
     auto* form = new QFormLayout(m_own);
     AddPlaceOfIssue(form, QStringLiteral("Kelt helye:"), m_own);
-    form->addRow(QStringLiteral("Kelt:"),
-                 ui::bound<ui::DbDateEdit>(m_own, QStringLiteral("DBDateEditKelt"), src, QStringLiteral("datum_kelt")));
-    form->addRow(QStringLiteral("Következő felülvizsgálat:"),
-                 ui::bound<ui::DbDateEdit>(m_own, QStringLiteral("DBDateEditKov"), src, QStringLiteral("datum_ervenyes")));
+    // Both date edits colour themselves by emptiness; Delete does not clear them here.
+    for (const auto& [name, column, label] : {std::tuple{"DBDateEditKelt", "datum_kelt", "Kelt:"},
+                                              std::tuple{"DBDateEditKov", "datum_ervenyes", "Következő felülvizsgálat:"}}) {
+        auto* edit = ui::bound<ui::DbDateEdit>(m_own, QLatin1String(name), src, QLatin1String(column));
+        connect(edit, &QLineEdit::textChanged, edit, [edit] { core::UpdateDateEditColor(edit); });
+        form->addRow(QString::fromUtf8(label), edit);
+    }
     const std::pair<const char*, const char*> glasses[] = {{"latas_szem", "Éleslátást biztosító szemüveg:"},
                                                            {"latas_nem_szem", "Látása nem romlott új szemüveg:"},
                                                            {"latas_igen_szem", "Látása romlott, új szemüveg:"}};

@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/currentemployee.h"
+#include "core/texthelpers.h"
 #include "platform/ui/db_controls.h"
 
 #include <QBoxLayout>
@@ -41,8 +42,9 @@ TFormDolgozo_Tanfolyam::TFormDolgozo_Tanfolyam(core::App& app, QWidget* parent) 
     hours->addStretch(1);
     form->addRow(QStringLiteral("A végzett tanfolyam hány órás (számmal):"), hours);
     AddPlaceOfIssue(form, QStringLiteral("Kelt hely:"), m_own);
-    form->addRow(QStringLiteral("Kelt idő:"), ui::bound<ui::DbDateEdit>(m_own, QStringLiteral("DBDateEditTanfolyam"), src,
-                                                                      QStringLiteral("datum_kelt")));
+    auto* date = ui::bound<ui::DbDateEdit>(m_own, QStringLiteral("DBDateEditTanfolyam"), src, QStringLiteral("datum_kelt"));
+    core::AttachDateEditHelpers(date);
+    form->addRow(QStringLiteral("Kelt idő:"), date);
     auto* memo = ui::bound<ui::DbMemo>(m_own, QStringLiteral("DBMemo_megjegyzes"), src, QStringLiteral("megjegyzes"));
     memo->setMinimumHeight(70);
     form->addRow(QStringLiteral("Megjegyzés:"), memo);
