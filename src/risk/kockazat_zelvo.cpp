@@ -276,7 +276,7 @@ TFormKockazat_Zelvo::TFormKockazat_Zelvo(core::App& app, QWidget* parent)
             ZQueryKockazat_Felmero.fieldByName(QStringLiteral("nev")).setValue(user->fieldByName(QStringLiteral("alairas_nev")).value());
         ZQueryKockazat_Felmero.fieldByName(QStringLiteral("tabla")).setValue(QString(54, QLatin1Char('1')));
         PageControl->setCurrentIndex(0);
-        LoadMatrix();
+        ShowCurrentSurvey();   // the matrix of the new row, empty lists
     };
     List.beforePost = [this] { StoreMatrix(); };
     List.afterPost = [this](bool) { resetCurrentSurvey(); };
@@ -285,6 +285,15 @@ TFormKockazat_Zelvo::TFormKockazat_Zelvo(core::App& app, QWidget* parent)
     connect(&DataSourceKockazat_Felmero, &db::DataSource::scrolled, this, [this] {
         if (!ZQueryKockazat_Felmero.isEditing())
             core::Guarded([this] { ShowCurrentSurvey(); });
+    });
+    // Back in browse state (a cancelled insert, a post) the lists follow the current survey.
+    connect(&DataSourceKockazat_Felmero, &db::DataSource::stateChanged, this, [this](db::State state) {
+        if (state != db::State::Browse || surveyKey() == m_shownKey)
+            return;
+        core::Guarded([this] {
+            m_shownKey = surveyKey();
+            reopenLists();
+        });
     });
     // The refresh button also reopens the lists of the survey it returns to.
     connect(SpeedButton_Refresh, &QToolButton::clicked, this, [this] { core::Guarded([this] { ShowCurrentSurvey(true); }); });

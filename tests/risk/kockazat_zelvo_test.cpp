@@ -112,6 +112,27 @@ TEST_F(Survey, InsertDefaultsAndThePostButton)
     }
 }
 
+TEST_F(Survey, ListsFollowTheCurrentSurvey)
+{
+    const qint64 a = addSurvey(employer, site, QStringLiteral("A"));
+    const qint64 b = addSurvey(employer, site, QStringLiteral("B"));
+    conn().exec(QStringLiteral("insert into kockazat_felmerovegyi (kockazat_felmerovegyi_tkod, nev) values ($1, 'Ón'), ($2, 'Réz'), ($2, 'Cink')"),
+                {a, b});
+    TFormKockazat_Zelvo* f = open();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->ZQueryVegyi.recordCount(), 1);
+    f->ZQueryKockazat_Felmero.next();
+    EXPECT_EQ(f->ZQueryVegyi.recordCount(), 2);
+    // A new survey has none; cancelling it brings back the current one's.
+    f->SpeedButtonInsert->click();
+    EXPECT_EQ(f->ZQueryVegyi.recordCount(), 0);
+    f->SpeedButtonCancel->click();
+    EXPECT_EQ(f->ZQueryKockazat_Felmero.state(), db::State::Browse);
+    EXPECT_EQ(f->ZQueryVegyi.recordCount(),
+              f->ZQueryKockazat_Felmero.fieldByName(QStringLiteral("kockazat_felmero_kod")).asInteger() == a ? 1 : 2);
+    EXPECT_EQ(f->PageControl->currentIndex(), 0);
+}
+
 TEST_F(Survey, EquipmentRules)
 {
     const qint64 s = addSurvey(employer, site, QStringLiteral("Lakatos"));
