@@ -4,11 +4,13 @@ namespace basedata {
 
 void registerEmployerForms(core::App& app);
 void registerEmployeeForms(core::App& app);
+void registerQueryForms(core::App& app);
 
 void registerForms(core::App& app)
 {
     registerEmployerForms(app);
     registerEmployeeForms(app);
+    registerQueryForms(app);
 }
 
 } // namespace basedata
