@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,6 +188,7 @@ void TFormDolgozok_Lekerdezes::FormShow()
     Label_maxlines->clear();
     fillList();
     app().SingleEmployeeMode = true;
+    m_open = true;
     updateJumpButton();
     ListBox1->setFocus();
 }
@@ -200,8 +202,17 @@ void TFormDolgozok_Lekerdezes::fillList()
     }
 }
 
+void TFormDolgozok_Lekerdezes::hideEvent(QHideEvent* event)
+{
+    // A window hidden without closing (by its owner) still gives the user his own employer back.
+    TFormSablon02::hideEvent(event);
+    if (m_open && !event->spontaneous())
+        core::Guarded([this] { FormClose(); });
+}
+
 void TFormDolgozok_Lekerdezes::FormClose()
 {
+    m_open = false;
     const bool switched = m_switch.Switched();
     try {
         m_switch.Restore();

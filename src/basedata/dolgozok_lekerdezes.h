@@ -100,6 +100,7 @@ protected:
     void EditFindChange() override;
     bool onKeyDown(QKeyEvent* event) override;
     bool onKeyPress(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void fillList();
@@ -107,6 +108,7 @@ private:
     void updateJumpButton();
 
     SavedQuery m_last;
+    bool m_open = false;   // shown and not closed yet
     core::EmployerSwitch m_switch;
 };
 

@@ -89,6 +89,7 @@ TFormWebPage::TFormWebPage(core::App& app, const Page& page, QWidget* parent)
     SpeedButtonHelp = ui::speedButton(this, QStringLiteral("SpeedButtonHelp"), QString(),
                                       QStringLiteral("Segítség a programhoz"));
     SpeedButtonHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    SpeedButtonHelp->setToolButtonStyle(Qt::ToolButtonIconOnly);
     SpeedButtonHelp->setEnabled(page.helpTopic != 0);
     bar->addWidget(SpeedButtonCancel);
     bar->addWidget(SpeedButtonPrint);

@@ -147,7 +147,8 @@ TEST_F(SavedQueries, ListsTheFolderSortedAndKeepsEachItemsFile)
     EXPECT_TRUE(form->Label_maxlines->text().isEmpty());
     form->SpeedButton1->click();   // nothing selected: nothing runs
     EXPECT_FALSE(form->ZQueryDolgozo.isActive());
-    form->close();
+    form->hide();
+    EXPECT_FALSE(app.SingleEmployeeMode) << "hidden by its owner is closed too";
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Search")));
     writeQuery(QStringLiteral("jegyzet.txt"), queryFile(QStringLiteral("Nem lekérdezés"), QStringLiteral("select 1")));
     form = showForm();
