@@ -108,6 +108,9 @@ public:
     // F1..F6 by tool page, F9 next page; true when the key was one of them.
     bool FormKeyDown(int key);
     void ShowCurrentPartner();
+    // The plain names of an employer and its site in PanelPartner and
+    // PanelTelephely (the jumps to one employee show whom the user works for).
+    void showPartnerNames(const QVariant& partnerKod, const QVariant& telephelyKod);
     // Switches every rights-controlled action off (before a login attempt).
     void DisableRightsActions();
     // Rights of the logged-in user's row (data module ZQueryUser) and the
@@ -166,7 +169,6 @@ private:
     void ActionConnectExecute();
     void ActionCloseExecute();
     void ActionAboutExecute();
-    void showPartnerNames(const QVariant& partnerKod, const QVariant& telephelyKod);
     bool userRowOk();
     void applyCalendarVisibility();
     qint64 userKod();

@@ -5,6 +5,7 @@
 // usability test and the form_gallery program share it.
 #include "core/app.h"
 #include "platform/db/connection.h"
+#include "platform/os/desktop.h"
 #include "platform/ui/dialogs.h"
 
 #include <QStringList>
@@ -39,6 +40,8 @@ public:
 private:
     ui::Script m_script;
     ui::ScriptScope m_scope{m_script};
+    // Forms that hand an address to the desktop (web pages, mail) open nothing.
+    os::ScopedDesktopHandOff m_desktop{[](const QUrl&) { return true; }};
 };
 
 // What keeps a user from reading the shown window, one line a fault: a

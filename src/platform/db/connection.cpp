@@ -66,6 +66,13 @@ void Connection::startTransaction()
     pg::exec(requireOpen(m_conn), QStringLiteral("BEGIN"), {});
 }
 
+void Connection::startReadOnlyTransaction()
+{
+    if (inTransaction())
+        throw Error(QStringLiteral("Már van nyitott tranzakció."));
+    pg::exec(requireOpen(m_conn), QStringLiteral("BEGIN READ ONLY"), {});
+}
+
 void Connection::commit()
 {
     requireOpen(m_conn);

@@ -32,6 +32,10 @@ public:
     const ConnectionParams& params() const { return m_params; }
 
     void startTransaction();
+    // BEGIN READ ONLY: the server refuses every write inside it (tables,
+    // sequences, locks for update); for statements whose text the program
+    // does not write itself.
+    void startReadOnlyTransaction();
     void commit();
     void rollback();                  // safe to call when no transaction is open
     bool inTransaction() const;

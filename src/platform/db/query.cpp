@@ -182,7 +182,9 @@ void Query::doOpen()
     const int nf = PQnfields(r), nt = PQntuples(r);
     std::vector<pg::ColumnType> types(static_cast<size_t>(nf));
     m_origins.assign(size_t(nf), {0u, 0});
+    m_typeOids.assign(size_t(nf), 0u);
     for (int c = 0; c < nf; ++c) {
+        m_typeOids[size_t(c)] = unsigned(PQftype(r, c));
         types[size_t(c)] = pg::columnType(PQftype(r, c), PQfmod(r, c));
         defineField(QString::fromUtf8(PQfname(r, c)), types[size_t(c)].type, types[size_t(c)].size);
         m_origins[size_t(c)] = {unsigned(PQftable(r, c)), PQftablecol(r, c)};
@@ -206,9 +208,15 @@ void Query::doOpen()
     setRows(std::move(rows));
 }
 
+unsigned Query::columnTypeOid(int fieldIndex) const
+{
+    return isActive() && fieldIndex >= 0 && size_t(fieldIndex) < m_typeOids.size() ? m_typeOids[size_t(fieldIndex)] : 0u;
+}
+
 void Query::doClose()
 {
     m_origins.clear();
+    m_typeOids.clear();
     m_fieldColumnsValid = false;
 }
 

@@ -34,6 +34,11 @@ public:
     void setParam(const QString& name, const QVariant& value); // throws when the text has no such parameter
     QVariant param(const QString& name) const;
 
+    // The server's type (pg_type oid) of a column of the open result: tells
+    // smallint, integer and bigint apart, which share FieldType::Integer.
+    // 0 when the query is closed or the index is out of range.
+    unsigned columnTypeOid(int fieldIndex) const;
+
     // Runs a statement that returns no rows; returns rows affected.
     int execSql();
 
@@ -93,6 +98,7 @@ private:
     } m_table;                           // catalog facts of updateTable, read once
     QString m_sequenceFor, m_sequence;   // resolved sequence for table + key
     std::vector<std::pair<unsigned, int>> m_origins; // PQftable/PQftablecol per column
+    std::vector<unsigned> m_typeOids;                // PQftype per column
     QStringList m_fieldColumns;
     bool m_fieldColumnsValid = false;
 };

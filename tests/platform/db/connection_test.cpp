@@ -95,6 +95,35 @@ TEST_F(ConnectionTest, CommitOfAFailedTransactionIsReportedNotSwallowed)
     EXPECT_TRUE(conn().scalar(QStringLiteral("select 1 from tetel where kod = 4")).isValid());
 }
 
+TEST_F(ConnectionTest, ReadOnlyTransactionReadsButRefusesWrites)
+{
+    conn().startReadOnlyTransaction();
+    EXPECT_TRUE(conn().inTransaction());
+    EXPECT_THROW(conn().startReadOnlyTransaction(), db::Error);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select nev from tetel where kod = 1")).toString(), QStringLiteral("első"));
+    try {
+        conn().exec(QStringLiteral("update tetel set nev = 'más'"));
+        ADD_FAILURE() << "write accepted";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("25006"));   // read_only_sql_transaction
+    }
+    conn().rollback();
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(conn().scalar(QStringLiteral("select nev from tetel where kod = 1")).toString(), QStringLiteral("első"));
+
+    // The result keeps the server's column types, which tell the integer widths apart.
+    db::Query q(&conn());
+    q.setSql(QStringLiteral("select 1::smallint as a, 2::integer as b, 3::bigint as c, 'x'::text as d"));
+    q.open();
+    EXPECT_EQ(q.columnTypeOid(0), 21u);
+    EXPECT_EQ(q.columnTypeOid(1), 23u);
+    EXPECT_EQ(q.columnTypeOid(2), 20u);
+    EXPECT_EQ(q.columnTypeOid(3), 25u);
+    EXPECT_EQ(q.columnTypeOid(4), 0u);
+    q.close();
+    EXPECT_EQ(q.columnTypeOid(0), 0u);
+}
+
 TEST_F(ConnectionTest, ExecuteScriptRunsSeveralStatementsAndReportsTheFailingOne)
 {
     conn().executeScript(QStringLiteral("create table szkript (a int);\n"
