@@ -64,14 +64,14 @@ void generate(db::Connection& c)
         "insert into naptar (naptar_userkod, datum_kelt, targy, ido_ora, ido_perc)\n"
         "  select case when g <= %4 then 1 else 2 + g % (%5 - 1) end,\n"
         "         current_date - 1000 + g % 2000, 'Bejegyzés ' || g, (7 + g % 12)::text, '00'\n"
-        "  from generate_series(1, %6) g;\n"
-        "vacuum analyze")
+        "  from generate_series(1, %6) g;\n")
                         .arg(Employees)
                         .arg(Vaccinations)
                         .arg(MeasuredVaccinations)
                         .arg(MeasuredEntries)
                         .arg(DiaryUsers)
                         .arg(DiaryEntries));
+    c.executeScript(QStringLiteral("vacuum analyze"));
 }
 
 bench::ScratchDatabase g_database("zbv");
