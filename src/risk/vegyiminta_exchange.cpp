@@ -116,6 +116,57 @@ QVariant toColumn(const office::Cell& cell, const StageColumn& c, bool& ok)
     return {};
 }
 
+// Column titles of the sample grids (the workbook itself carries the column names).
+QVector<core::ListField> SampleFields(const QString& keyField)
+{
+    QVector<core::ListField> f = {
+        {keyField, QStringLiteral("Sorszám")},
+        {QStringLiteral("nev"), QStringLiteral("Megnevezés")},
+        {QStringLiteral("gyarto"), QStringLiteral("Gyártó")},
+        {QStringLiteral("halmazallapot"), QStringLiteral("Halmazállapot")},
+        {QStringLiteral("h_mondat"), QStringLiteral("H mondat")},
+        {QStringLiteral("p_mondat"), QStringLiteral("P mondat")},
+        {QStringLiteral("veszely"), QStringLiteral("Veszély jelölése")},
+        {QStringLiteral("veszely_jelleg"), QStringLiteral("Veszély jellege")},
+        {QStringLiteral("tuzosztaly"), QStringLiteral("Tűzveszélyességi osztály")},
+        {QStringLiteral("tulajdonsag"), QStringLiteral("Jellemző tulajdonság")},
+        {QStringLiteral("ev_szem"), QStringLiteral("Szemvédelem")},
+        {QStringLiteral("ev_legzes"), QStringLiteral("Légzésvédelem")},
+        {QStringLiteral("ev_kez"), QStringLiteral("Kézvédelem")},
+        {QStringLiteral("ev_lab"), QStringLiteral("Lábvédelem")},
+        {QStringLiteral("ev_test"), QStringLiteral("Testvédelem")},
+        {QStringLiteral("int_szem"), QStringLiteral("Szembe kerülve")},
+        {QStringLiteral("int_legzes"), QStringLiteral("Belégzés esetén")},
+        {QStringLiteral("int_nyeles"), QStringLiteral("Lenyelés esetén")},
+        {QStringLiteral("int_bor"), QStringLiteral("Bőrrel érintkezve")},
+        {QStringLiteral("int_munka"), QStringLiteral("Munkavégzés")},
+        {QStringLiteral("int_tarol"), QStringLiteral("Tárolás")},
+        {QStringLiteral("kockazat_szov"), QStringLiteral("Kockázat")},
+        {QStringLiteral("kockazat_fix"), QStringLiteral("Kockázat szövege")},
+        {QStringLiteral("erintkezes_szov"), QStringLiteral("Érintkezés")},
+        {QStringLiteral("erintkezes_fix"), QStringLiteral("Érintkezés szövege")},
+        {QStringLiteral("masol"), QStringLiteral("Másolandó")},
+        {QStringLiteral("c_userid"), QStringLiteral("Rögzítette")},
+        {QStringLiteral("c_date"), QStringLiteral("Rögzítés dátuma")},
+        {QStringLiteral("c_time"), QStringLiteral("Rögzítés ideje")},
+        {QStringLiteral("m_userid"), QStringLiteral("Módosította")},
+        {QStringLiteral("m_date"), QStringLiteral("Módosítás dátuma")},
+        {QStringLiteral("m_time"), QStringLiteral("Módosítás ideje")},
+    };
+    for (int i = 1; i <= 9; ++i)
+        f.push_back({QStringLiteral("cimkezes_%1").arg(i), QStringLiteral("GHS%1").arg(i, 2, 10, QLatin1Char('0'))});
+    for (int i = 1; i <= 7; ++i)
+        f.push_back({QStringLiteral("tevekenyseg_%1").arg(i), QStringLiteral("%1. tevékenység").arg(i)});
+    for (int i = 1; i <= 4; ++i) {
+        f.push_back({QStringLiteral("v%1_nev").arg(i), QStringLiteral("%1. összetevő").arg(i)});
+        f.push_back({QStringLiteral("v%1_mennyiseg").arg(i), QStringLiteral("%1. koncentrátum (%)").arg(i)});
+        f.push_back({QStringLiteral("v%1_ak").arg(i), QStringLiteral("%1. AK-érték").arg(i)});
+        f.push_back({QStringLiteral("v%1_ck").arg(i), QStringLiteral("%1. CK-érték").arg(i)});
+        f.push_back({QStringLiteral("v%1_mk").arg(i), QStringLiteral("%1. MK-érték").arg(i)});
+    }
+    return f;
+}
+
 } // namespace
 
 // --- export -------------------------------------------------------------------
@@ -152,6 +203,7 @@ TFormVegyiminta_Export::TFormVegyiminta_Export(core::App& app, QWidget* parent)
 
     core::RecordList::Config list;
     list.query = &ZQueryMinta;
+    list.fields = SampleFields(SampleKey);
     list.source = &DataSourceMinta;
     list.searchField = QStringLiteral("nev");
     SetUpList(list);
@@ -173,6 +225,7 @@ void TFormVegyiminta_Export::FormShow()
     ExportFileName = BuildFileName(app().settings.ExePath + QStringLiteral("Copy"), QStringLiteral("ZelvoNet"),
                                    QDateTime::currentDateTime());
     EditDirectory->setText(QDir::toNativeSeparators(ExportFileName));
+    EditDirectory->setCursorPosition(0);
     SpeedButtonExport->show();
     SpeedButtonImport->hide();
 }
@@ -186,6 +239,7 @@ void TFormVegyiminta_Export::SpeedButtonDirectoryClick()
     const QString caption = app().FormFomenu ? app().FormFomenu->windowTitle() : QStringLiteral("ZelvoNet");
     ExportFileName = BuildFileName(folder, caption, QDateTime::currentDateTime());
     EditDirectory->setText(QDir::toNativeSeparators(ExportFileName));
+    EditDirectory->setCursorPosition(0);
 }
 
 void TFormVegyiminta_Export::SpeedButtonExportClick()
@@ -276,6 +330,7 @@ TFormVegyiminta_Import::TFormVegyiminta_Import(core::App& app, QWidget* parent)
     EditFile->setObjectName(QStringLiteral("EditFile"));
     EditFile->setReadOnly(true);
     EditFile->setText(QDir::toNativeSeparators(app.settings.ExePath + QStringLiteral("Copy")));
+    EditFile->setCursorPosition(0);
     file->addWidget(EditFile, 1);
     SpeedButtonFile = makeButton(PanelAlap, "SpeedButtonFile", QStringLiteral("..."), QStringLiteral("Adat import fájl"));
     file->addWidget(SpeedButtonFile);
@@ -317,6 +372,7 @@ TFormVegyiminta_Import::TFormVegyiminta_Import(core::App& app, QWidget* parent)
 
     core::RecordList::Config list;
     list.query = &ZQueryIE;
+    list.fields = SampleFields(StageKey);
     list.source = &DataSourceIE;
     list.searchField = QStringLiteral("nev");
     SetUpList(list);
@@ -355,6 +411,7 @@ void TFormVegyiminta_Import::SpeedButtonFileClick()
 bool TFormVegyiminta_Import::ReadWorkbook(const QString& fileName)
 {
     EditFile->setText(QDir::toNativeSeparators(fileName));
+    EditFile->setCursorPosition(0);
     db::Connection& conn = dm().ZConnection;
     placeMessagePanel();
     ProgressBarMsg->setValue(0);
