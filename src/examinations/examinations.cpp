@@ -5,6 +5,7 @@
 #include "examinations/dolgozo_egyebalk.h"
 #include "examinations/dolgozo_foglalkoz.h"
 #include "examinations/dolgozo_gepalk.h"
+#include "examinations/dolgozo_hajos.h"
 #include "examinations/dolgozo_lofalk.h"
 #include "examinations/dolgozo_orvalk.h"
 
@@ -25,6 +26,7 @@ void registerForms(core::App& app)
     add<TFormDolgozo_LofAlk>(app, "TFormDolgozo_LofAlk");
     add<TFormDolgozo_Foglalkoz>(app, "TFormDolgozo_Foglalkoz");
     add<TFormDolgozo_EgyebAlk>(app, "TFormDolgozo_EgyebAlk");
+    add<TFormDolgozo_Hajos>(app, "TFormDolgozo_Hajos");
 }
 
 } // namespace examinations
