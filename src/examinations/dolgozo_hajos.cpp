@@ -548,7 +548,6 @@ void TFormDolgozo_Hajos::buildDeclarationPage()
     right->addWidget(ScrollBoxNy, 1);
     auto* inner = new QWidget;
     auto* v = new QVBoxLayout(inner);
-    // The questions in two columns: 1-23 and 24-46.
     auto* questions = new QGridLayout;
     questions->setVerticalSpacing(1);
     const QVector<Question>& q = Questions();
@@ -556,8 +555,13 @@ void TFormDolgozo_Hajos::buildDeclarationPage()
         auto* box = ui::bound<ui::DbCheckBox>(inner, QStringLiteral("DBCheckBox") + q[i].column, src, q[i].column);
         box->setText(q[i].text);
         QuestionBoxes << box;
-        const int half = (int(q.size()) + 1) / 2;
-        questions->addWidget(box, i % half, i / half);
+        // 1-19 on the left, 20-37 on the right (as printed), the longer 38-46 in one column under them.
+        if (i < 19)
+            questions->addWidget(box, i, 0);
+        else if (i < 37)
+            questions->addWidget(box, i - 19, 1);
+        else
+            questions->addWidget(box, i - 37 + 19, 0, 1, 2);
     }
     v->addLayout(questions);
     auto memo = [&](const char* field, const char* caption) {
