@@ -220,9 +220,17 @@ TEST_F(HajosForm, DeclarationsFollowTheSelectedRecord)
     f->SpeedButtonInsert->click();
     EXPECT_EQ(messages(), QStringList{GuardText});
     ny(f, QStringLiteral("tanunev")).setValue(QStringLiteral("b2"));
+    // A click in the declaration grid keeps what is typed: the guard says so.
+    EXPECT_FALSE(f->SpeedButtonPrint->isEnabled());
+    script.clear();
+    QTest::mouseClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(messages(), QStringList{GuardText});
+    ASSERT_EQ(f->ZQueryDolgozo_Hajos_Ny.state(), db::State::Insert);
+    EXPECT_EQ(ny(f, QStringLiteral("tanunev")).asString(), QStringLiteral("b2"));
     f->QuestionBoxes[21]->click();   // 22. Dohányzik?
     f->SpeedButtonNyPost->click();
     EXPECT_EQ(f->ZQueryDolgozo_Hajos_Ny.state(), db::State::Browse);
+    EXPECT_TRUE(f->SpeedButtonPrint->isEnabled());
     EXPECT_EQ(count("select count(*) from dolgozo_hajos_ny ny join dolgozo_hajos h on h.dolgozo_hajos_kod = "
                     "ny.dolgozo_hajos_ny_hkod where h.naploszam = 'H-2' and tanunev = 'b2' and _22_cigi "
                     "and not _21_kabszer and ny.c_userid = 'teszt'"),
