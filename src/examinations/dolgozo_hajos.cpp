@@ -605,6 +605,7 @@ void TFormDolgozo_Hajos::buildDeclarationPage()
     ListNy.config.defaultPlaceOfIssue = true;
     ListNy.grid = DBGrid1;
     ListNy.firstEdit = DBEditKeltHelyNy;
+    ListNy.navPanel = DBGrid1;   // takes the focus before a post, so the edits store their text
     ListNy.buttons.insert = SpeedButtonNyInsert;
     ListNy.buttons.post = SpeedButtonNyPost;
     ListNy.buttons.cancel = SpeedButtonNyCancel;
@@ -658,6 +659,7 @@ bool TFormDolgozo_Hajos::onKeyDown(QKeyEvent* event)
     case Qt::Key_F5: core::Guarded([this] { Print(Sheet); }); return true;
     case Qt::Key_F6: core::Guarded([this] { Print(Certificate); }); return true;
     case Qt::Key_F7: core::Guarded([this] { Print(Declaration); }); return true;
+    case Qt::Key_F12: PanelPrinterCenter->Popup(); return true;
     default: break;
     }
     return TFormVizsgalat::onKeyDown(event);

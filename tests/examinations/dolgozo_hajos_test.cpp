@@ -228,11 +228,18 @@ TEST_F(HajosForm, DeclarationsFollowTheSelectedRecord)
     ASSERT_EQ(f->ZQueryDolgozo_Hajos_Ny.state(), db::State::Insert);
     EXPECT_EQ(ny(f, QStringLiteral("tanunev")).asString(), QStringLiteral("b2"));
     f->QuestionBoxes[21]->click();   // 22. Dohányzik?
+    // The place typed last is stored by the post although its edit still has the focus.
+    f->PageControl->setCurrentIndex(6);
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->DBEditKeltHelyNy->setFocus();
+    f->DBEditKeltHelyNy->selectAll();
+    QTest::keyClicks(f->DBEditKeltHelyNy, QStringLiteral("Budapest"));
     f->SpeedButtonNyPost->click();
     EXPECT_EQ(f->ZQueryDolgozo_Hajos_Ny.state(), db::State::Browse);
     EXPECT_TRUE(f->SpeedButtonPrint->isEnabled());
     EXPECT_EQ(count("select count(*) from dolgozo_hajos_ny ny join dolgozo_hajos h on h.dolgozo_hajos_kod = "
-                    "ny.dolgozo_hajos_ny_hkod where h.naploszam = 'H-2' and tanunev = 'b2' and _22_cigi "
+                    "ny.dolgozo_hajos_ny_hkod where h.naploszam = 'H-2' and tanunev = 'b2' and ny.kelthely = 'Budapest' and _22_cigi "
                     "and not _21_kabszer and ny.c_userid = 'teszt'"),
               1);
     EXPECT_EQ(witnesses(f).size(), 2);
@@ -309,7 +316,8 @@ TEST_F(HajosForm, PrintNeedsTheBaseStatusAndRecreationalRule)
         f->PostRecord();
         const size_t before = previews.shown.size();
         script.clear();
-        f->SpeedButtonPrint->click();
+        QTest::keyClick(f, Qt::Key_F12);
+        ASSERT_TRUE(f->PanelPrinterCenter->isVisible());
         f->PanelPrinterCenter->Choices[3]->click();
         f->PanelPrinterCenter->SpeedButtonStart->click();
         EXPECT_EQ(previews.shown.size() - before, c.printed) << c.verdict;
