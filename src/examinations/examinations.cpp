@@ -5,6 +5,7 @@
 #include "examinations/dolgozo_egyebalk.h"
 #include "examinations/dolgozo_foglalkoz.h"
 #include "examinations/dolgozo_gepalk.h"
+#include "examinations/dolgozo_hajos.h"
 #include "examinations/dolgozo_lofalk.h"
 #include "examinations/dolgozo_oltas.h"
 #include "examinations/dolgozo_orvalk.h"
@@ -31,6 +32,7 @@ void registerForms(core::App& app)
     add<TFormDolgozo_Tanfolyam>(app, "TFormDolgozo_Tanfolyam");
     add<TFormDolgozo_Kepernyo>(app, "TFormDolgozo_Kepernyo");
     add<TFormDolgozo_Oltas>(app, "TFormDolgozo_Oltas");
+    add<TFormDolgozo_Hajos>(app, "TFormDolgozo_Hajos");
 }
 
 } // namespace examinations
