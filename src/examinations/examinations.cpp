@@ -2,9 +2,11 @@
 
 #include "core/app.h"
 #include "core/formregistry.h"
+#include "examinations/dolgozo_bakter.h"
 #include "examinations/dolgozo_egyebalk.h"
 #include "examinations/dolgozo_foglalkoz.h"
 #include "examinations/dolgozo_gepalk.h"
+#include "examinations/dolgozo_labor.h"
 #include "examinations/dolgozo_lofalk.h"
 #include "examinations/dolgozo_orvalk.h"
 
@@ -25,6 +27,8 @@ void registerForms(core::App& app)
     add<TFormDolgozo_LofAlk>(app, "TFormDolgozo_LofAlk");
     add<TFormDolgozo_Foglalkoz>(app, "TFormDolgozo_Foglalkoz");
     add<TFormDolgozo_EgyebAlk>(app, "TFormDolgozo_EgyebAlk");
+    add<TFormDolgozo_Labor>(app, "TFormDolgozo_Labor");
+    add<TFormDolgozo_Bakteriologia>(app, "TFormDolgozo_Bakteriologia");
 }
 
 } // namespace examinations
