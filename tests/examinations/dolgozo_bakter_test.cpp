@@ -115,6 +115,9 @@ TEST_F(BakterForm, RequestFormPrintsAndUnderlinesTheCareType)
             EXPECT_EQ(it.text, QStringLiteral("Menekült"));
         }
     EXPECT_EQ(underlined, 1);
+    // ZELVO_TEST_PDF_DIR keeps the printout for a look at its layout.
+    if (const QString keep = qEnvironmentVariable("ZELVO_TEST_PDF_DIR"); !keep.isEmpty())
+        preview.shown.back()->writePdf(keep + QStringLiteral("/bakteriologia.pdf"));
     const QString text = examtest::pdfText(*preview.shown.back());
     for (const char* expected : {"Vizsgálatkérő lap bakteriológiai vizsgálatokhoz", "Országos Epidemiológiai Központ",
                                  "Dr. Orvos Olga", "7111 Kőműves", "Szeged, 2026. 03. 10.", "Tel.: 1234567"})

@@ -302,6 +302,11 @@ TEST_F(LaborForm, ReferralAndResultsPrintTheRequestsTests)
 
     f->Print(0);
     ASSERT_EQ(preview.shown.size(), 3u);
+    // ZELVO_TEST_PDF_DIR keeps the printouts for a look at their layout.
+    if (const QString keep = qEnvironmentVariable("ZELVO_TEST_PDF_DIR"); !keep.isEmpty()) {
+        preview.shown[1]->writePdf(keep + QStringLiteral("/labor_eredmeny.pdf"));
+        preview.shown[2]->writePdf(keep + QStringLiteral("/labor_beutalo.pdf"));
+    }
     text = examtest::pdfText(*preview.shown.back());
     for (const char* expected : {"ORVOSI BEUTALÓ", "Időszakos szűrés", "Naplószám: 20250105/1", "Glükóz", "Triglicerid",
                                  "Vizelet:", "Fehérje", "Nagy Anna", "Kilencjegyű azonosító: 123456789", "P-77",
