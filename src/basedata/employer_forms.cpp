@@ -3,6 +3,7 @@
 #include "basedata/email.h"
 #include "basedata/mainuser.h"
 #include "basedata/partner.h"
+#include "basedata/rendelok.h"
 #include "basedata/utcanevek.h"
 #include "core/app.h"
 #include "core/formregistry.h"
@@ -24,6 +25,8 @@ void registerEmployerForms(core::App& app)
     forms.addForm(QStringLiteral("TFormFixdata_BNO"), [&app] { return std::make_unique<TFormFixdata_BNO>(app); });
     forms.addForm(QStringLiteral("TFormFeor"), [&app] { return std::make_unique<TFormFeor>(app); });
     forms.addForm(QStringLiteral("TFormJogsikod"), [&app] { return std::make_unique<TFormJogsikod>(app); });
+    forms.addForm(QStringLiteral("TFormFixdata_Rendelok"), [&app] { return std::make_unique<TFormFixdata_Rendelok>(app); });
+    forms.addForm(QStringLiteral("TFormFixdata_Beutalas"), [&app] { return std::make_unique<TFormFixdata_Beutalas>(app); });
 }
 
 } // namespace basedata

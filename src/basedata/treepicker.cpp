@@ -23,6 +23,7 @@ namespace {
 
 constexpr int CodeRole = Qt::UserRole;
 constexpr int ChoosableRole = Qt::UserRole + 1;
+constexpr int ValuesRole = Qt::UserRole + 2;
 
 QToolButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
 {
@@ -107,17 +108,36 @@ void TFormTreePicker::BuildTree()
     q.setSql(m_catalogue.sql);
     q.open();
     const bool byCode = !m_catalogue.codeField.isEmpty();
+    const bool grouped = !m_catalogue.groupField.isEmpty();
     db::Field* code = byCode ? &q.fieldByName(m_catalogue.codeField) : nullptr;
-    db::Field& text = q.fieldByName(m_catalogue.textField);
-    db::Field* heading = byCode ? nullptr : &q.fieldByName(m_catalogue.headingField);
+    db::Field* text = grouped ? nullptr : &q.fieldByName(m_catalogue.textField);
+    db::Field* heading = byCode || grouped ? nullptr : &q.fieldByName(m_catalogue.headingField);
+    db::Field* group = grouped ? &q.fieldByName(m_catalogue.groupField) : nullptr;
+    QList<db::Field*> rowFields;
+    for (const QString& name : std::as_const(m_catalogue.rowFields))
+        rowFields << &q.fieldByName(name);
     QTreeWidgetItem* level1 = nullptr;
     QTreeWidgetItem* level2 = nullptr;
     QList<QTreeWidgetItem*> top;
+    QString lastGroup;
     for (q.first(); !q.eof(); q.next()) {
         QTreeWidgetItem* node = nullptr;
-        if (byCode) {
+        if (grouped) {
+            const QString g = group->asString();
+            if (!level1 || g != lastGroup) {
+                level1 = new QTreeWidgetItem(QStringList{g});
+                top << level1;
+                lastGroup = g;
+            }
+            QStringList values;
+            for (db::Field* f : std::as_const(rowFields))
+                values << f->asString();
+            node = new QTreeWidgetItem(level1, QStringList{values.join(QStringLiteral(" - "))});
+            node->setData(0, ValuesRole, values);
+            node->setData(0, ChoosableRole, true);
+        } else if (byCode) {
             const QString c = code->asString().trimmed();
-            const QString nodeText = c + QLatin1Char(' ') + text.asString();
+            const QString nodeText = c + QLatin1Char(' ') + text->asString();
             if (c.size() == 2) {
                 node = level1 = new QTreeWidgetItem(QStringList{nodeText});
                 level2 = nullptr;
@@ -132,10 +152,10 @@ void TFormTreePicker::BuildTree()
             }
             node->setData(0, CodeRole, c);
         } else if (heading->asBool()) {
-            node = level1 = new QTreeWidgetItem(QStringList{text.asString()});
+            node = level1 = new QTreeWidgetItem(QStringList{text->asString()});
             top << node;
         } else if (level1) {
-            node = new QTreeWidgetItem(level1, QStringList{text.asString()});
+            node = new QTreeWidgetItem(level1, QStringList{text->asString()});
             node->setData(0, ChoosableRole, true);
         }
     }
@@ -150,6 +170,11 @@ void TFormTreePicker::BuildTree()
 bool TFormTreePicker::IsChoosable(const QTreeWidgetItem* node) const
 {
     return node && node->data(0, ChoosableRole).toBool();
+}
+
+QStringList TFormTreePicker::NodeValues(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, ValuesRole).toStringList() : QStringList();
 }
 
 QTreeWidgetItem* TFormTreePicker::NodeStartingWith(const QString& text) const

@@ -46,6 +46,12 @@ public:
         QString codeField;
         QString textField;
         QString headingField;
+        // Grouped trees: a top-level node each time groupField's value
+        // changes, every row a node under it with rowFields joined by " - ";
+        // the row's values stay on its node (NodeValues), so a choice reads
+        // them from the row rather than from the node text.
+        QString groupField;
+        QStringList rowFields;
         bool continuedSearch = false;     // "További keresés" goes on after the last hit
         bool searchOnExit = false;        // leaving the find box searches
         bool scrollHitToTop = true;       // "Keresés" scrolls its hit to the top
@@ -84,6 +90,8 @@ public:
     bool IsChoosable(const QTreeWidgetItem* node) const;
     // The node whose text begins with the given text (tests, callers).
     QTreeWidgetItem* NodeStartingWith(const QString& text) const;
+    // The row values of a grouped tree's node, in rowFields order; empty for a group node.
+    static QStringList NodeValues(const QTreeWidgetItem* node);
 
 protected:
     // What a choice does beyond the public fields (writing into the caller's row).

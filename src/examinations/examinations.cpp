@@ -2,10 +2,12 @@
 
 #include "core/app.h"
 #include "core/formregistry.h"
+#include "examinations/dolgozo_bakter.h"
 #include "examinations/dolgozo_egyebalk.h"
 #include "examinations/dolgozo_foglalkoz.h"
 #include "examinations/dolgozo_gepalk.h"
 #include "examinations/dolgozo_hajos.h"
+#include "examinations/dolgozo_labor.h"
 #include "examinations/dolgozo_lofalk.h"
 #include "examinations/dolgozo_oltas.h"
 #include "examinations/dolgozo_orvalk.h"
@@ -33,6 +35,8 @@ void registerForms(core::App& app)
     add<TFormDolgozo_Kepernyo>(app, "TFormDolgozo_Kepernyo");
     add<TFormDolgozo_Oltas>(app, "TFormDolgozo_Oltas");
     add<TFormDolgozo_Hajos>(app, "TFormDolgozo_Hajos");
+    add<TFormDolgozo_Labor>(app, "TFormDolgozo_Labor");
+    add<TFormDolgozo_Bakteriologia>(app, "TFormDolgozo_Bakteriologia");
 }
 
 } // namespace examinations
