@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "core/formregistry.h"
 #include "examinations/dolgozo_egyebalk.h"
+#include "examinations/dolgozo_exp.h"
 #include "examinations/dolgozo_foglalkoz.h"
 #include "examinations/dolgozo_gepalk.h"
 #include "examinations/dolgozo_lofalk.h"
@@ -25,6 +26,8 @@ void registerForms(core::App& app)
     add<TFormDolgozo_LofAlk>(app, "TFormDolgozo_LofAlk");
     add<TFormDolgozo_Foglalkoz>(app, "TFormDolgozo_Foglalkoz");
     add<TFormDolgozo_EgyebAlk>(app, "TFormDolgozo_EgyebAlk");
+    add<TFormDolgozo_Exp>(app, "TFormDolgozo_Exp");
+    add<TFormExpozicioKodok>(app, "TFormExpozicioKodok");
 }
 
 } // namespace examinations
