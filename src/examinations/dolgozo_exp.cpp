@@ -336,6 +336,8 @@ void TFormDolgozo_Exp::buildPages()
         right->addWidget(new QLabel(QStringLiteral("A dolgozó munkakörei:"), p));
         DBGridFeor = new ui::DbGrid(p);
         DBGridFeor->setObjectName(QStringLiteral("DBGridFeor"));
+        DBGridFeor->addColumn(QStringLiteral("feor"), QStringLiteral("FEOR"));
+        DBGridFeor->addColumn(QStringLiteral("beosztas"), QStringLiteral("Beosztás"));
         right->addWidget(DBGridFeor, 1);
         SpeedButtonFeor = makeButton(p, "SpeedButtonFeor", QStringLiteral("Dolgozó beosztásának felvétele (ENTER a listán)"));
         right->addWidget(SpeedButtonFeor);
@@ -401,9 +403,9 @@ void TFormDolgozo_Exp::buildBio(QWidget* p)
     c.source = &DataSourceDolgozo_Exp_Bio;
     c.fields = {{QStringLiteral("parameter"), QStringLiteral("Paraméter"), true},
                 {QStringLiteral("ertek"), QStringLiteral("Érték")},
-                {QStringLiteral("me"), QStringLiteral("Me")},
-                {QStringLiteral("vervizelet"), QStringLiteral("Vizeletben")}};
-    for (const char* hidden : {"dolgozo_exp_bio_kod", "dolgozo_exp_bio_pkod", "dolgozo_exp_bio_tkod",
+                {QStringLiteral("me"), QStringLiteral("Me")}};
+    // The urine rows show by their colour.
+    for (const char* hidden : {"vervizelet", "dolgozo_exp_bio_kod", "dolgozo_exp_bio_pkod", "dolgozo_exp_bio_tkod",
                                "dolgozo_exp_bio_dkod", "dolgozo_exp_bio_ekod", "c_userid", "c_date", "c_time",
                                "m_userid", "m_date", "m_time", "group_name"})
         c.fields.push_back({QLatin1String(hidden), QString(), false, false});
