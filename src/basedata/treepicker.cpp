@@ -157,6 +157,10 @@ void TFormTreePicker::BuildTree()
         } else if (level1) {
             node = new QTreeWidgetItem(level1, QStringList{text->asString()});
             node->setData(0, ChoosableRole, true);
+        } else if (m_catalogue.orphansAtTop) {
+            node = new QTreeWidgetItem(QStringList{text.asString()});
+            node->setData(0, ChoosableRole, true);
+            top << node;
         }
     }
     q.close();
@@ -211,6 +215,11 @@ void TFormTreePicker::search(bool fromStart, bool scrollToTop)
     TreeView1->setFocus();
     const QString needle = Edit1->text();
     const size_t start = fromStart || !m_catalogue.continuedSearch ? 0 : m_searchFrom;
+    if (m_catalogue.missClears && needle.isEmpty()) {
+        TreeView1->setCurrentItem(nullptr);
+        TreeView1->clearSelection();
+        return;
+    }
     for (size_t i = start; i < m_order.size(); ++i) {
         if (m_order[i]->text(0).contains(needle, Qt::CaseSensitive)) {
             TreeView1->setCurrentItem(m_order[i]);
@@ -220,7 +229,7 @@ void TFormTreePicker::search(bool fromStart, bool scrollToTop)
             return;
         }
     }
-    if (m_catalogue.continuedSearch) {
+    if (m_catalogue.continuedSearch || m_catalogue.missClears) {
         // Nothing more: the next "További keresés" starts from the top again.
         m_searchFrom = 0;
         TreeView1->setCurrentItem(nullptr);

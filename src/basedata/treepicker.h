@@ -56,6 +56,8 @@ public:
         bool searchOnExit = false;        // leaving the find box searches
         bool scrollHitToTop = true;       // "Keresés" scrolls its hit to the top
         bool choiceNeedsPickerMode = false;
+        bool orphansAtTop = false;        // a row before the first heading stands at the top level
+        bool missClears = false;          // an empty search text or no hit leaves nothing selected
         int helpTopic = 0;                // 0: the help button does nothing
     };
 

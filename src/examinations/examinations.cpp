@@ -4,6 +4,7 @@
 #include "core/formregistry.h"
 #include "examinations/dolgozo_bakter.h"
 #include "examinations/dolgozo_egyebalk.h"
+#include "examinations/dolgozo_exp.h"
 #include "examinations/dolgozo_foglalkoz.h"
 #include "examinations/dolgozo_gepalk.h"
 #include "examinations/dolgozo_hajos.h"
@@ -37,6 +38,8 @@ void registerForms(core::App& app)
     add<TFormDolgozo_Hajos>(app, "TFormDolgozo_Hajos");
     add<TFormDolgozo_Labor>(app, "TFormDolgozo_Labor");
     add<TFormDolgozo_Bakteriologia>(app, "TFormDolgozo_Bakteriologia");
+    add<TFormDolgozo_Exp>(app, "TFormDolgozo_Exp");
+    add<TFormExpozicioKodok>(app, "TFormExpozicioKodok");
 }
 
 } // namespace examinations
