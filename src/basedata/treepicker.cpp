@@ -158,7 +158,7 @@ void TFormTreePicker::BuildTree()
             node = new QTreeWidgetItem(level1, QStringList{text->asString()});
             node->setData(0, ChoosableRole, true);
         } else if (m_catalogue.orphansAtTop) {
-            node = new QTreeWidgetItem(QStringList{text.asString()});
+            node = new QTreeWidgetItem(QStringList{text->asString()});
             node->setData(0, ChoosableRole, true);
             top << node;
         }
