@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
@@ -132,6 +133,20 @@ bool TPanelPrinterCenter::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         Centre();
     return QFrame::eventFilter(watched, event);
+}
+
+bool HandlePrintKeys(QKeyEvent* event, TPanelPrinterCenter* panel, std::initializer_list<PrintKey> keys)
+{
+    if (event->key() == Qt::Key_F12 && panel) {
+        panel->Popup();
+        return true;
+    }
+    for (const PrintKey& k : keys)
+        if (event->key() == k.key) {
+            Guarded(k.print);
+            return true;
+        }
+    return false;
 }
 
 } // namespace core

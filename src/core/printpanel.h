@@ -1,6 +1,9 @@
 #pragma once
 #include <QFrame>
 #include <functional>
+#include <initializer_list>
+
+class QKeyEvent;
 
 class QAbstractButton;
 class QBoxLayout;
@@ -61,5 +64,13 @@ private:
     QList<QBoxLayout*> m_rows;
     QBoxLayout* m_options = nullptr;
 };
+
+// The keys of a form with a print panel: each listed key prints its document
+// (a failure goes to the error box), F12 shows the panel. False for any other key.
+struct PrintKey {
+    int key;
+    std::function<void()> print;
+};
+bool HandlePrintKeys(QKeyEvent* event, TPanelPrinterCenter* panel, std::initializer_list<PrintKey> keys);
 
 } // namespace core

@@ -459,10 +459,10 @@ void TFormDolgozo_Exp::buildSheetAnswers(QWidget* page)
 
     form->addRow(label(QStringLiteral("1. Korábbi munkahelyein előfordult-e:")));
     form->addRow(QStringLiteral("Fokozott expozíció:"),
-                 line({combo(p, "DBComboBoxExp1", src, "_1_expozicio", explists::IgenNem(), false),
+                 line({combo(p, "DBComboBoxExp1", src, "_1_expozicio", explists::IgenNem()),
                        label(QStringLiteral("Ha igen, mikor (év):")), edit(p, "DBEditExp1Ev", src, "_1_expozicio_ev", 4)}));
     form->addRow(QStringLiteral("Megbetegedés:"),
-                 line({combo(p, "DBComboBoxMeg1", src, "_1_megbetegedes", explists::IgenNem(), false),
+                 line({combo(p, "DBComboBoxMeg1", src, "_1_megbetegedes", explists::IgenNem()),
                        label(QStringLiteral("Ha igen, mikor (év):")),
                        edit(p, "DBEditMeg1Ev", src, "_1_megbetegedes_ev", 4)}));
     form->addRow(label(QStringLiteral("2. A kóroki tényezők műszeres vizsgálata")));
@@ -580,19 +580,10 @@ void TFormDolgozo_Exp::AppendExposureCode(const QString& codePart)
 
 bool TFormDolgozo_Exp::onKeyDown(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_F5:
-        core::Guarded([this] { PrintNotification(); });
-        return true;
-    case Qt::Key_F6:
-        core::Guarded([this] { PrintSheet(); });
-        return true;
-    case Qt::Key_F12:
-        PanelPrinterCenter->Popup();
-        return true;
-    default:
-        return TFormVizsgalat::onKeyDown(event);
-    }
+    return core::HandlePrintKeys(event, PanelPrinterCenter,
+                                 {{Qt::Key_F5, [this] { PrintNotification(); }},
+                                  {Qt::Key_F6, [this] { PrintSheet(); }}})
+        || TFormVizsgalat::onKeyDown(event);
 }
 
 void TFormDolgozo_Exp::SpeedButtonHelpClick()

@@ -489,19 +489,10 @@ void TFormDolgozo_GepAlk::FormShow()
 
 bool TFormDolgozo_GepAlk::onKeyDown(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_F5:
-        core::Guarded([this] { PrintOpinion(); });
-        return true;
-    case Qt::Key_F6:
-        core::Guarded([this] { PrintQuestionnaire(); });
-        return true;
-    case Qt::Key_F12:
-        PanelPrinterCenter->Popup();
-        return true;
-    default:
-        return TFormVizsgalat::onKeyDown(event);
-    }
+    return core::HandlePrintKeys(event, PanelPrinterCenter,
+                                 {{Qt::Key_F5, [this] { PrintOpinion(); }},
+                                  {Qt::Key_F6, [this] { PrintQuestionnaire(); }}})
+        || TFormVizsgalat::onKeyDown(event);
 }
 
 QDate TFormDolgozo_GepAlk::bornDate() const

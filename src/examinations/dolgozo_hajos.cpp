@@ -655,14 +655,11 @@ void TFormDolgozo_Hajos::OwnDefaults()
 
 bool TFormDolgozo_Hajos::onKeyDown(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_F5: core::Guarded([this] { Print(Sheet); }); return true;
-    case Qt::Key_F6: core::Guarded([this] { Print(Certificate); }); return true;
-    case Qt::Key_F7: core::Guarded([this] { Print(Declaration); }); return true;
-    case Qt::Key_F12: PanelPrinterCenter->Popup(); return true;
-    default: break;
-    }
-    return TFormVizsgalat::onKeyDown(event);
+    return core::HandlePrintKeys(event, PanelPrinterCenter,
+                                 {{Qt::Key_F5, [this] { Print(Sheet); }},
+                                  {Qt::Key_F6, [this] { Print(Certificate); }},
+                                  {Qt::Key_F7, [this] { Print(Declaration); }}})
+        || TFormVizsgalat::onKeyDown(event);
 }
 
 bool TFormDolgozo_Hajos::LocateBaseStatus()

@@ -421,19 +421,10 @@ void TFormDolgozo_Labor::SpeedButtonUtcaClick()
 
 bool TFormDolgozo_Labor::onKeyDown(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_F5:
-        core::Guarded([this] { Print(0); });
-        return true;
-    case Qt::Key_F6:
-        core::Guarded([this] { Print(1); });
-        return true;
-    case Qt::Key_F12:
-        PanelPrinterCenter->Popup();
-        return true;
-    default:
-        return TFormVizsgalat::onKeyDown(event);
-    }
+    return core::HandlePrintKeys(event, PanelPrinterCenter,
+                                 {{Qt::Key_F5, [this] { Print(0); }},
+                                  {Qt::Key_F6, [this] { Print(1); }}})
+        || TFormVizsgalat::onKeyDown(event);
 }
 
 void TFormDolgozo_Labor::Print(int which)

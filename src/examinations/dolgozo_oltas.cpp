@@ -381,19 +381,10 @@ void TFormDolgozo_Oltas::SpeedButtonNaptarClick()
 
 bool TFormDolgozo_Oltas::onKeyDown(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_F5:
-        core::Guarded([this] { PrintRequest(); });
-        return true;
-    case Qt::Key_F6:
-        core::Guarded([this] { PrintQuestionnaire(); });
-        return true;
-    case Qt::Key_F12:
-        PanelPrinterCenter->Popup();
-        return true;
-    default:
-        return TFormVizsgalat::onKeyDown(event);
-    }
+    return core::HandlePrintKeys(event, PanelPrinterCenter,
+                                 {{Qt::Key_F5, [this] { PrintRequest(); }},
+                                  {Qt::Key_F6, [this] { PrintQuestionnaire(); }}})
+        || TFormVizsgalat::onKeyDown(event);
 }
 
 bool TFormDolgozo_Oltas::LocateVisit()
