@@ -156,22 +156,7 @@ BENCHMARK(BM_InstitutionTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    ui::Script script;
-    ui::ScriptScope scope(script);
-    benchmark::Initialize(&argc, argv);
-    std::fprintf(stderr, "generating %d requests with %d test rows...\n", Requests, 2 * TestsPerKind * Requests);
-    if (!g_database.create(generate))
-        return 1;
-    {
-        Client client;
-        g_client = &client;
-        benchmark::RunSpecifiedBenchmarks();
-        g_client = nullptr;
-    }
-    benchmark::Shutdown();
-    g_database.drop();
-    return 0;
+    return bench::runClientBenchmarks(argc, argv, g_database, generate,
+                                      std::to_string(Requests) + " requests with " + std::to_string(2 * TestsPerKind * Requests) + " test rows",
+                                      g_client);
 }

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <memory>
 #include <unistd.h>
 
@@ -136,8 +137,10 @@ struct FormClient {
 
 // The main of a benchmark that shows forms: Qt offscreen, no message box
 // waiting for a click, the database made before and dropped after the runs.
+// `runs` (default: every benchmark) runs once the database exists.
 inline int runFormBenchmarks(int argc, char** argv, ScratchDatabase& database,
-                             const std::function<void(db::Connection&)>& fill, const char* generating)
+                             const std::function<void(db::Connection&)>& fill, const std::string& generating,
+                             const std::function<void()>& runs = [] { benchmark::RunSpecifiedBenchmarks(); })
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -145,13 +148,28 @@ inline int runFormBenchmarks(int argc, char** argv, ScratchDatabase& database,
     ui::Script script;
     ui::ScriptScope scope(script);
     benchmark::Initialize(&argc, argv);
-    std::fprintf(stderr, "generating %s...\n", generating);
+    std::fprintf(stderr, "generating %s...\n", generating.c_str());
     if (!database.create(fill))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    runs();
     benchmark::Shutdown();
     database.drop();
     return 0;
+}
+
+// The same with one client (its forms over the database) made for all the
+// runs and reachable through `current` while they run.
+template <class Client>
+int runClientBenchmarks(int argc, char** argv, ScratchDatabase& database,
+                        const std::function<void(db::Connection&)>& fill, const std::string& generating,
+                        Client*& current)
+{
+    return runFormBenchmarks(argc, argv, database, fill, generating, [&current] {
+        Client client;
+        current = &client;
+        benchmark::RunSpecifiedBenchmarks();
+        current = nullptr;
+    });
 }
 
 } // namespace bench

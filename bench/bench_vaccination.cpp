@@ -194,23 +194,7 @@ BENCHMARK(BM_VaccinationOpenAndMove)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    ui::Script script;
-    ui::ScriptScope scope(script);
-    benchmark::Initialize(&argc, argv);
-    std::fprintf(stderr, "generating %d employees, %d vaccinations and %d diary entries...\n", Employees, Vaccinations,
-                 DiaryEntries);
-    if (!g_database.create(generate))
-        return 1;
-    {
-        Client client;
-        g_client = &client;
-        benchmark::RunSpecifiedBenchmarks();
-        g_client = nullptr;
-    }
-    benchmark::Shutdown();
-    g_database.drop();
-    return 0;
+    return bench::runClientBenchmarks(argc, argv, g_database, generate,
+                                      std::to_string(Employees) + " employees, " + std::to_string(Vaccinations) + " vaccinations and " + std::to_string(DiaryEntries) + " diary entries",
+                                      g_client);
 }
