@@ -177,7 +177,10 @@ QStringList readabilityFaults(QWidget* window)
             if (l->contentsRect().width() + 2 * l->frameWidth() < need && !l->text().contains(QLatin1Char('\n')))
                 faults << QStringLiteral("%1: text cut (%2 of %3 px)").arg(describe(w)).arg(l->width()).arg(need);
         }
-        if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->hasFocus() && !e->text().isEmpty() && e->cursorPosition() != 0)
+        // The window's focus widget may not hold the focus yet (the window
+        // becomes active later on a busy machine): its cursor may stand anywhere.
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->hasFocus() && e != window->focusWidget()
+                                                   && !e->text().isEmpty() && e->cursorPosition() != 0)
             faults << QStringLiteral("%1: shows the end of its text").arg(describe(w));
         if (auto* g = qobject_cast<ui::DbGrid*>(w); g && shownOnScreen(g)) {
             const QHeaderView* header = g->horizontalHeader();
