@@ -409,7 +409,10 @@ void Query::setMaster(DataSource* master, const QStringList& masterFields, const
     m_detailParams = detailParams;
     if (!master)
         return;
-    m_masterConnections << connect(master, &DataSource::scrolled, this, &Query::masterChanged);
+    // Rows replaced in the master (open, refresh, post) are read again; a
+    // move reads again only when it reaches other master values, so that an
+    // open, which also moves to the first row, reads the detail once.
+    m_masterConnections << connect(master, &DataSource::scrolled, this, &Query::masterScrolled);
     m_masterConnections << connect(master, &DataSource::dataChanged, this, &Query::masterChanged);
     m_masterConnections << connect(master, &DataSource::dataSetChanged, this, &Query::masterChanged);
     m_masterConnections << connect(master, &QObject::destroyed, this, [this] {
@@ -418,28 +421,40 @@ void Query::setMaster(DataSource* master, const QStringList& masterFields, const
     });
 }
 
+QVariantList Query::masterValues() const
+{
+    QVariantList values;
+    const DataSet* master = m_master ? m_master->dataSet() : nullptr;
+    const bool hasRow = master && master->isActive() && !master->isEmpty();
+    for (const QString& name : m_masterFields) {
+        const Field* f = hasRow ? master->findField(name) : nullptr;
+        values << (f ? f->value() : QVariant());
+    }
+    return values;
+}
+
 void Query::applyMasterParams()
 {
     if (!m_master)
         return;
-    const DataSet* master = m_master->dataSet();
-    const bool hasRow = master && master->isActive() && !master->isEmpty();
+    m_appliedMasterValues = masterValues();
     const ParsedSql& ps = parsed();
     for (int i = 0; i < m_masterFields.size(); ++i) {
         const QString name = i < m_detailParams.size() && !m_detailParams[i].isEmpty() ? m_detailParams[i]
                                                                                         : m_masterFields[i];
-        if (!ps.names.contains(name, Qt::CaseInsensitive))
-            continue;
-        QVariant v;
-        if (hasRow) {
-            if (const Field* f = master->findField(m_masterFields[i]))
-                v = f->value();
-        }
-        m_params.insert(name.toLower(), v);
+        if (ps.names.contains(name, Qt::CaseInsensitive))
+            m_params.insert(name.toLower(), m_appliedMasterValues[i]);
     }
 }
 
 void Query::doBeforeOpen() { applyMasterParams(); }
+
+void Query::masterScrolled()
+{
+    if (isActive() && masterValues() == m_appliedMasterValues)
+        return;
+    masterChanged();
+}
 
 void Query::masterChanged()
 {

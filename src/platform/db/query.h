@@ -80,13 +80,17 @@ private:
     const QStringList& fieldColumns();
     QVariant nextKey();
     void applyMasterParams();
+    // The master's current values of masterFields (nulls when it has no row).
+    QVariantList masterValues() const;
     void masterChanged();
+    void masterScrolled();
 
     Connection* m_connection;
     QStringList m_sql;
     QHash<QString, QVariant> m_params;   // keyed by lower-case name
     DataSource* m_master = nullptr;
     QStringList m_masterFields, m_detailParams;
+    QVariantList m_appliedMasterValues;  // what the open rows were read with
     QList<QMetaObject::Connection> m_masterConnections;
     bool m_reopening = false;
 
