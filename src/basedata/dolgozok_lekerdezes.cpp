@@ -9,6 +9,7 @@
 #include "platform/os/ini_file.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -38,11 +39,6 @@ constexpr double MmPerPixel = 25.4 / 96.0;
 constexpr double RowPixels = 17;
 
 const QString SearchSection = QStringLiteral("Search");
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Key columns (integer and serial) stay out of the grid and the printout.
 bool hiddenColumn(unsigned oid) { return oid == Int4Oid; }
@@ -262,7 +258,7 @@ void TFormDolgozok_Lekerdezes::RunQuery(const SavedQuery& query)
     Label_maxlines->clear();
     ZQueryDolgozo.setSql(SavedQueryStatement(query.sql, QDate::currentDate()));
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         ZQueryDolgozo.open();
     }
     List.focusGrid();
@@ -368,7 +364,7 @@ void TFormDolgozok_Lekerdezes::SpeedButton2Click()
 
 void TFormDolgozok_Lekerdezes::BuildReport()
 {
-    WaitCursor wait;
+    ui::WaitCursor wait;
     QuickRep1 = std::make_unique<report::Report>();
     report::Report& r = *QuickRep1;
     r.title = QStringLiteral("Lekérdezés");

@@ -5,6 +5,7 @@
 #include "platform/report/print_dialog.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -22,14 +23,6 @@ namespace {
 
 const QString Caption = QStringLiteral("Nyomtatási kép");
 const QString PrintError = QStringLiteral("Hiba a nyomtatás során!");
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QToolButton* makeButton(QWidget* parent, const char* name, const QString& hint, const char* themeIcon,
                         QStyle::StandardPixmap fallback, const QString& fallbackText = {})
@@ -291,7 +284,7 @@ void TfrmNetScapePreview::changeEvent(QEvent* event)
 
 bool TfrmNetScapePreview::printPages(const report::PrintSettings& settings, int fromPage, int toPage)
 {
-    WaitCursor wait;
+    ui::WaitCursor wait;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(settings.printerName);
     if (configurePrinter)
@@ -349,7 +342,7 @@ void TfrmNetScapePreview::SpeedButtonPdfClick()
         return;
     bool written = false;
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         written = m_document->writePdf(path);
     }
     ui::Dialogs::message(written ? QStringLiteral("PDF állomány mentése befejezve!") : PrintError);

@@ -8,6 +8,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,11 +39,6 @@ QString errorText(const std::exception& e)
 }
 
 // The hourglass while a list is read; back to the default however it ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 void Guarded(const std::function<void()>& handler)
@@ -623,7 +619,7 @@ void RecordList::ReopenAtSameKey(db::LocateMode mode)
     const db::Field* keyF = key.isEmpty() ? nullptr : q.findField(key);
     const QVariant value = keyF ? keyF->value() : QVariant();
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         q.close();
         q.open();
     }
@@ -704,7 +700,7 @@ void RecordList::OpenList(bool focus)
     else
         FillStandardParams();
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         m_query->open();
     }
     for (RecordList* child : std::as_const(m_children))

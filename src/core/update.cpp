@@ -11,6 +11,7 @@
 #include "platform/os/process_launcher.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/speed_button.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -28,11 +29,6 @@ namespace core {
 namespace {
 
 const QString CannotRun = QStringLiteral("Az alkalmazást nem lehet futtatni!");
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString installUrlText(const App& app)
 {
@@ -119,7 +115,7 @@ QStringList NewsLines(const QString& info)
 
 bool CheckForUpdate(App& app)
 {
-    WaitCursor wait;
+    ui::WaitCursor wait;
     const QString local = DownloadFolder(app) + InfoFileName;
     QFile::remove(local);
     const os::HttpDownload::Result fetched = fetch(BaseUrl(app), InfoFileName, local, InfoMaximumSize);
@@ -156,7 +152,7 @@ void ActionUpdateExecute(App& app)
 {
     bool differs = false;
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         differs = CheckForUpdate(app);
     }
     app.forms().open(differs ? QStringLiteral("TFormUpdate_Download") : QStringLiteral("TFormUpdate_Cancel"));
@@ -221,7 +217,7 @@ void TFormUpdate_Download::Timer1Timer()
     Timer1->stop();
     bool ok = false;
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         const QString folder = update::DownloadFolder(m_app);
         QFile::remove(folder + update::InstallerFileName);
         QFile::remove(folder + update::SignatureFileName);

@@ -12,6 +12,7 @@
 #include "platform/ui/dialogs.h"
 #include "risk/kockazat_zelvo_data.h"
 #include "risk/vegyi_minta.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -37,11 +38,6 @@ constexpr int HeadingColor = 4036593;
 constexpr int SubHeadingColor = 7852283;
 const QString AddHint = QStringLiteral("Ártalom felvétele az adott munkakörhöz");
 const QString RemoveHint = QStringLiteral("Ártalom törlése az adott munkakörből");
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QStringList hours(int last)
 {
@@ -912,7 +908,7 @@ void TFormKockazat_Zelvo::DeleteRow()
         != ui::Dialogs::Yes)
         return;
     if (!surveyListEmpty()) {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         try {
             survey::DeleteSurvey(dm().ZConnection, surveyKey());
         } catch (const db::Error& e) {
@@ -945,7 +941,7 @@ void TFormKockazat_Zelvo::CopySurvey()
         return;
     QVariant newKey;
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         try {
             newKey = survey::CopySurvey(dm().ZConnection, source, user->fieldByName(QStringLiteral("partner_kod")).value(),
                                         user->fieldByName(QStringLiteral("telephely_kod")).value(), app().settings.LoginName);

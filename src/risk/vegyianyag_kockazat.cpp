@@ -12,6 +12,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -34,12 +35,6 @@ const QString PointKey = QStringLiteral("vegyianyag_kockazat_pont_kod");
 const QString PointParent = QStringLiteral("vegyianyag_kockazat_pont_tkod");
 const QString PointSample = QStringLiteral("vegyianyag_kockazat_pont_mkod");
 const QString SampleKey = QStringLiteral("fixdata_vegyianyag_minta_kod");
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -439,7 +434,7 @@ void TFormVegyianyag_Kockazat::SpeedButtonDuplicateStart()
         closePanel();
         return;
     }
-    WaitCursor wait;
+    ui::WaitCursor wait;
     const QVariant source = ZQueryKockazat.fieldByName(Key).value();
     core::RowCopy copy;
     copy.table = Table;

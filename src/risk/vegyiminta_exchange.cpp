@@ -10,6 +10,7 @@
 #include "platform/office/workbook.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -32,12 +33,6 @@ const QString StageTable = QStringLiteral("ie_vegyianyag_minta");
 const QString StageKey = QStringLiteral("ie_fixdata_vegyianyag_minta_kod");
 const QString Caption = QStringLiteral("Figyelmeztetés a felhasználónak");
 const int HelpTopic = 513;
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString two(int n)
 {
@@ -269,7 +264,7 @@ void TFormVegyiminta_Export::SpeedButtonExportClick()
 
 void TFormVegyiminta_Export::writeWorkbook(const QVector<int>& rows)
 {
-    WaitCursor wait;
+    ui::WaitCursor wait;
     const int fields = ZQueryMinta.fieldCount();
     const office::CellFormat heading{.fontSize = 8, .align = office::Align::Center, .valign = office::VAlign::Center};
     const office::CellFormat value{.fontSize = 8, .align = office::Align::Left, .valign = office::VAlign::Center};
@@ -420,7 +415,7 @@ bool TFormVegyiminta_Import::ReadWorkbook(const QString& fileName)
     PanelMsg->raise();
     PanelMsg->repaint();
     try {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         const office::Workbook book = office::Workbook::open(fileName);
         const office::Sheet& sheet = book.sheet(0);
 
@@ -538,7 +533,7 @@ void TFormVegyiminta_Import::SpeedButtonImportClick()
     int count = 0;
     const QVector<int> rows = MarkedRows();
     if (!rows.isEmpty() && ZQueryIE.isActive()) {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         db::Connection& conn = dm().ZConnection;
         db::Query target(&conn);
         target.setSql(QStringLiteral("select * from fixdata_vegyianyag_minta where false"));
