@@ -2,6 +2,7 @@
 #include "core/startup.h"
 #include "examinations/examinations.h"
 #include "platform/os/allocator.h"
+#include "registers/registers.h"
 #include "risk/risk.h"
 
 int main(int argc, char** argv)
@@ -11,5 +12,7 @@ int main(int argc, char** argv)
         basedata::registerForms(app);
         examinations::registerForms(app);
         risk::registerForms(app);
+    registers::registerForms(app);
+        registers::registerForms(app);
     });
 }

@@ -6,6 +6,7 @@
 #include "core/dm.h"
 #include "core/formregistry.h"
 #include "examinations/examinations.h"
+#include "registers/registers.h"
 #include "risk/risk.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
@@ -82,6 +83,7 @@ Tour::Tour(const db::ConnectionParams& params)
     basedata::registerForms(app);
     examinations::registerForms(app);
     risk::registerForms(app);
+    registers::registerForms(app);
     // Forms shown modally from a form's opening (pickers, questions) are
     // left at once; messages are recorded.
     m_script.onModal([](QDialog*) { return 0; });
