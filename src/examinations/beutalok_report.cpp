@@ -250,7 +250,7 @@ void TFormBeutalok::buildReports()
         question(101, QStringLiteral("Kell-e egyidejűleg vagy gyors egymásutánban távolabb elhelyezkedő személyekkel "
                                      "kapcsolatot tartani stb.):"),
                  "QRLabelB4Beszelget");
-        fixed(b, QStringLiteral("A szemészeti szakvizsgálatot indokoló látórendszeri panasz: "), {0, 112, 105, 5});
+        fixed(b, QStringLiteral("A szemészeti szakvizsgálatot indokoló látórendszeri panasz: "), {0, 112, 105, 5}, n, Qt::AlignLeft | Qt::AlignTop);
         l.addMemo(b, "QRLabelB4Panasz", {105, 112, 85, 5}, bold);
         question(124, QStringLiteral("Napi munkaidejéből legalább 4 órán keresztül rendszeresen képernyős eszközt használt:"),
                  "QRLabelB4Negyora");
@@ -271,12 +271,12 @@ void TFormBeutalok::buildReports()
         pair(b, 40, QStringLiteral("Születési helye:"), "QRLabelSzulHely", 0, 38, 52);
         pair(b, 40, QStringLiteral("Ideje:"), "QRLabelSzulIdo", 92, 13, 35);
         pair(b, 40, QStringLiteral("TAJ száma:"), "QRLabelTaj", 142, 22, 26);
-        fixed(b, QStringLiteral("Beutalás indoka:"), {0, 48, 38, 5});
+        fixed(b, QStringLiteral("Beutalás indoka:"), {0, 48, 38, 5}, n, Qt::AlignLeft | Qt::AlignTop);
         l.addMemo(b, "QRLabelB5Oka", {38, 48, 152, 5}, bold);
         pair(b, 58, QStringLiteral("Beutalás helye:"), "QRLabelB5Szakrendeles", 0, 38, 152);
         pair(b, 64, QStringLiteral("A vizsgálatot fizeti:"), "QRLabelB5Fizetes", 0, 38, 152);
         pair(b, 70, QStringLiteral("Beutalás típusa:"), "QRLabelB5Tipus", 0, 38, 152);
-        fixed(b, QStringLiteral("Célintézmény:"), {0, 76, 38, 5});
+        fixed(b, QStringLiteral("Célintézmény:"), {0, 76, 38, 5}, n, Qt::AlignLeft | Qt::AlignTop);
         l.addMemo(b, "QRLabelCelintezmeny", {38, 76, 152, 5}, bold);
         fixed(b, QStringLiteral("Tisztelt Kolléga/Szakrendelés!"), {0, 90, W, 5});
         fixed(b, QStringLiteral("Kérem nevezett beteg szíves (szak)vizsgálatát és az eredmény közlését."), {0, 97, W, 5});
