@@ -45,9 +45,12 @@ bool RunJournalLink(db::Query& alap, db::Query& search, TDBSelectData& picker, d
     alap.close();
     alap.setParam(QStringLiteral("dkod"), dkod);
     alap.open();
+    // The form's own rows are read only for the duplicate check.
     search.close();
-    search.setParam(QStringLiteral("dkod"), dkod);
-    search.open();
+    if (o.duplicateCheck) {
+        search.setParam(QStringLiteral("dkod"), dkod);
+        search.open();
+    }
 
     bool linked = false;
     const bool offer = !o.offerOnlyWithEntries || !alap.isEmpty();

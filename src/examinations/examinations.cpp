@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/formregistry.h"
+#include "examinations/beutalok.h"
 #include "examinations/dolgozo_bakter.h"
 #include "examinations/dolgozo_egyebalk.h"
 #include "examinations/dolgozo_exp.h"
@@ -40,6 +41,7 @@ void registerForms(core::App& app)
     add<TFormDolgozo_Bakteriologia>(app, "TFormDolgozo_Bakteriologia");
     add<TFormDolgozo_Exp>(app, "TFormDolgozo_Exp");
     add<TFormExpozicioKodok>(app, "TFormExpozicioKodok");
+    add<TFormBeutalok>(app, "TFormBeutalok");
 }
 
 } // namespace examinations

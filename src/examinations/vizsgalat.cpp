@@ -335,6 +335,29 @@ void addOwnerHeader(CertificateLabels& l, report::Band& b)
     l.add(b, "QRLabelAntsz", {}, {120, 0, 70, 4}, n, Qt::AlignRight | Qt::AlignVCenter);
 }
 
+double addSignature(CertificateLabels& l, report::Band& b, double x, double y, double width,
+                    const QStringList& captions)
+{
+    const report::Font n = report::arial(9);
+    const double signer = 70, right = x + width - signer;
+    b.addText(QStringLiteral("P.H."), {x + 15, y + 2, 20, 5}, n);
+    l.add(b, "QRLabelAlairas", {}, {right, y, signer, 5}, report::arial(9, report::Bold), Qt::AlignCenter);
+    l.add(b, "QRLabelPecsetszam", {}, {right, y + 5, signer, 5}, n, Qt::AlignCenter);
+    b.addHLine(right, y + 10.5, signer, report::pen(0.2, Qt::DotLine));
+    double h = 11;
+    for (const QString& caption : captions) {
+        b.addText(caption, {right, y + h, signer, 5}, n, Qt::AlignCenter);
+        h += 5;
+    }
+    return h;
+}
+
+void TFormVizsgalat::FillSignature(CertificateLabels& l) const
+{
+    l.set("QRLabelAlairas", RowText("alairas_nev"));
+    l.set("QRLabelPecsetszam", StampNumber());
+}
+
 void TFormVizsgalat::FillOwnerHeader(CertificateLabels& l) const
 {
     l.set("QRLabelTulajNev", OwnerName());

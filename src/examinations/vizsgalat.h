@@ -67,6 +67,12 @@ private:
 // The owner's name, address and telephone on three lines at the band's top
 // left, the doctor's identifier at the top right (190 mm wide).
 void addOwnerHeader(CertificateLabels& l, report::Band& b);
+// The signature block, `width` mm wide from (x, y): "P.H." (the stamp's
+// place) at the left, the signing doctor's name (QRLabelAlairas) over a
+// dotted line at the right, the stamp number (QRLabelPecsetszam) under the
+// name and the captions under the line. Returns the height used.
+double addSignature(CertificateLabels& l, report::Band& b, double x, double y, double width,
+                    const QStringList& captions);
 
 // The examination record form: a record form over one per-employee table
 // whose rows are opened on the current employee, linked to a journal entry,
@@ -141,6 +147,8 @@ public:
     // The owner header's labels: name, address, telephone and doctor's identifier.
     void FillOwnerHeader(CertificateLabels& l) const;
     QString StampNumber() const;        // "" unless the user prints it
+    // The signature block's labels: the row's signing doctor and the stamp number.
+    void FillSignature(CertificateLabels& l) const;
     QString WorkplaceLine() const;      // "" unless the row asks for it
     QString KeltLine(bool dateAsText) const;
 
