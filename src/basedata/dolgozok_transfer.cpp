@@ -45,6 +45,11 @@ QFrame* overlay(QWidget* parent, const char* name)
     f->setObjectName(QLatin1String(name));
     f->setFrameShape(QFrame::Box);
     f->setLineWidth(2);
+    // Its own light background, whatever colour the form is painted.
+    QPalette pal = f->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    f->setPalette(pal);
     f->setAutoFillBackground(true);
     f->hide();
     return f;

@@ -3,6 +3,7 @@
 
 #include "basedata/dolgozo_athelyezes.h"
 #include "basedata/dolgozo_excel.h"
+#include "basedata/employee_examinations.h"
 #include "basedata/excelpick.h"
 #include "platform/db/error.h"
 #include "platform/office/workbook.h"
@@ -534,6 +535,80 @@ TEST_F(TransferTest, TheExportWritesTheLoadedRowsAsTextAndHandsTheFileOver)
     QFile::copy(QStringLiteral(ZELVO_BASEDATA_TEST_DATA "/import_plain.xls"), dir.filePath(QStringLiteral("dolgozok_adatai.xls")));
     form->SpeedButtonMinta->click();
     EXPECT_EQ(handed.last(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("dolgozok_adatai.xls"))));
+}
+
+// --- pieces the printouts share ----------------------------------------------------
+
+TEST_F(TransferTest, TheExaminationListTakesEachSourceNewestFirst)
+{
+    const qint64 dkod = addEmployee(QStringLiteral("Vizsgált Vilma"));
+    EXPECT_TRUE(basedata::CollectExaminations(conn(), dkod).isEmpty());
+    insertDetail(QStringLiteral("dolgozo_alap"), dkod, 1, 1);
+    // Only a vaccination: listed with "-" and no validity.
+    insertDetail(QStringLiteral("dolgozo_oltas"), dkod, 1, 1);
+    conn().exec(QStringLiteral("update dolgozo_oltas set datum_kelt = '2024-03-01'"));
+    auto lines = basedata::CollectExaminations(conn(), dkod);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].fajta, QStringLiteral("Védőoltás felvétele"));
+    EXPECT_EQ(lines[0].minosites, QStringLiteral("-"));
+    EXPECT_EQ(basedata::ValidityText(lines[0].datum_ervenyes), QStringLiteral("-"));
+
+    for (const char* date : {"2022-05-05", "2023-06-06"}) {
+        insertDetail(QStringLiteral("dolgozo_alap"), dkod, 1, 1);
+        insertDetail(QStringLiteral("dolgozo_orvalk"), dkod, 1, 1);
+        conn().exec(QStringLiteral("update dolgozo_orvalk set datum_kelt = $1, fajta = 'Időszakos', alkalmas = 'Alkalmas', "
+                                   "datum_ervenyes = cast($1 as date) + 365 where dolgozo_orvalk_kod = $2"),
+                    {QString::fromLatin1(date), lastKey.value(QStringLiteral("dolgozo_orvalk"))});
+    }
+    insertDetail(QStringLiteral("dolgozo_foglalkoz"), dkod, 1, 1);
+    conn().exec(QStringLiteral("update dolgozo_foglalkoz set datum_kelt = '2021-01-01', foglalkozhat = true, "
+                               "egfoglalkozhat = true, datum_ervenyes = null"));
+    lines = basedata::CollectExaminations(conn(), dkod);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0].datum_kelt, QDate(2023, 6, 6));
+    EXPECT_EQ(lines[0].kod, 1);
+    EXPECT_EQ(basedata::ValidityText(lines[0].datum_ervenyes), QStringLiteral("2024.06.05."));
+    EXPECT_EQ(lines[1].datum_kelt, QDate(2022, 5, 5));
+    EXPECT_EQ(lines[2].fajta, QStringLiteral("Foglalkoztathatóság"));
+    EXPECT_EQ(lines[2].minosites, QStringLiteral("Megfelelő munkafeltételeklel foglalkoztatható"));
+    EXPECT_EQ(lines[3].fajta, QStringLiteral("Védőoltás felvétele"));
+    EXPECT_EQ(lines[3].kod, 4);
+}
+
+TEST(EmployeePrintoutPieces, CitizenshipTexts)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "Ismeretlen állampolgáságú"}, {"2", "Magyar állampolgár (belföldi)"},
+        {"5", "Egyéb (pl.: kettős állampolgárság)"}, {"", ""}, {"9", ""}};
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(basedata::CitizenshipText(QString::fromLatin1(code)), QString::fromUtf8(text)) << code;
+}
+
+// Pictures of the panels for a look (ZELVO_SHOTS=folder).
+TEST_F(TransferTest, PanelsRender)
+{
+    const QString out = qEnvironmentVariable("ZELVO_SHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    addEmployee(QStringLiteral("Kiss Anna"));
+    basedata::TFormDolgozok* form = showEmployees();
+    form->resize(1280, 900);
+    form->SpeedButtonMasolasClick();
+    form->grab().save(out + QStringLiteral("/copynotice.png"));
+    form->SpeedButtonCopyNoticeNext->click();
+    form->RadioButtonSite->click();
+    form->grab().save(out + QStringLiteral("/copy.png"));
+    form->CloseCopyPanel();
+    form->SpeedButtonAthelyezesClick();
+    form->grab().save(out + QStringLiteral("/movenotice.png"));
+    form->CheckBoxRisk->setChecked(true);
+    form->SpeedButtonMoveNoticeNext->click();
+    form->grab().save(out + QStringLiteral("/move.png"));
+    auto* picker = app.forms().form<basedata::TFormDolgozo_Excel>(QStringLiteral("TFormDolgozo_Excel"));
+    picker->ensureCreated();
+    basedata::ReadEmployeeWorkbook(QStringLiteral(ZELVO_BASEDATA_TEST_DATA "/import_plain.xls"), picker->ExcelMemoryTable);
+    picker->show();
+    picker->grab().save(out + QStringLiteral("/picker.png"));
 }
 
 } // namespace
