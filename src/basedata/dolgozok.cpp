@@ -199,7 +199,7 @@ TFormDolgozok::TFormDolgozok(core::App& app, QWidget* parent)
     buildLauncherTabs();
     buildJobsTab();
 
-    // Copy and move of employees (later) sit under the tabs.
+    // Copy and move of employees sit under the tabs; their panels lie over the form.
     auto* under = new QHBoxLayout(PanelAlap);
     under->setContentsMargins(2, 2, 2, 2);
     SpeedButtonMasolas = makeButton(PanelAlap, "SpeedButtonMasolas", QStringLiteral("Másolás"));
