@@ -20,3 +20,5 @@ CREATE TABLE dolgozo_exp_bio (
 );
 -- The values of one notification, in the order they were recorded.
 CREATE INDEX dolgozo_exp_bio_ekod_idx ON dolgozo_exp_bio (dolgozo_exp_bio_ekod, dolgozo_exp_bio_kod);
+-- The employee's rows, for the move of an employee to another site.
+CREATE INDEX dolgozo_exp_bio_dkod_idx ON dolgozo_exp_bio (dolgozo_exp_bio_dkod);

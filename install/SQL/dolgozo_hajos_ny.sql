@@ -69,3 +69,5 @@ CREATE TABLE dolgozo_hajos_ny (
 );
 -- A record change reads the declarations of one record.
 CREATE INDEX dolgozo_hajos_ny_hkod_datum_idx ON dolgozo_hajos_ny (dolgozo_hajos_ny_hkod, datum_kelt);
+-- The employee's rows, for the move of an employee to another site.
+CREATE INDEX dolgozo_hajos_ny_dkod_idx ON dolgozo_hajos_ny (dolgozo_hajos_ny_dkod);

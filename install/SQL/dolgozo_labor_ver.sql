@@ -23,3 +23,5 @@ CREATE TABLE dolgozo_labor_ver (
 );
 -- A request's tests are read by their request, in name order.
 CREATE INDEX dolgozo_labor_ver_lkod_idx ON dolgozo_labor_ver (dolgozo_labor_ver_lkod, megnevezes);
+-- The employee's rows, for the move of an employee to another site.
+CREATE INDEX dolgozo_labor_ver_dkod_idx ON dolgozo_labor_ver (dolgozo_labor_ver_dkod);

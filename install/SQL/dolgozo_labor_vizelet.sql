@@ -23,3 +23,5 @@ CREATE TABLE dolgozo_labor_vizelet (
 );
 -- A request's tests are read by their request, in name order.
 CREATE INDEX dolgozo_labor_vizelet_lkod_idx ON dolgozo_labor_vizelet (dolgozo_labor_vizelet_lkod, megnevezes);
+-- The employee's rows, for the move of an employee to another site.
+CREATE INDEX dolgozo_labor_vizelet_dkod_idx ON dolgozo_labor_vizelet (dolgozo_labor_vizelet_dkod);

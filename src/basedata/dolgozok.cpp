@@ -140,6 +140,12 @@ TFormDolgozok::TFormDolgozok(core::App& app, QWidget* parent)
       ZQueryHelyseg(&dm().ZConnection),
       DataSourceHelyseg(&ZQueryHelyseg),
       JobList(app),
+      ZQueryCopyDolgozo(&dm().ZConnection),
+      DataSourceCopyDolgozo(&ZQueryCopyDolgozo),
+      ZQueryCopyPartner(&dm().ZConnection),
+      DataSourceCopyPartner(&ZQueryCopyPartner),
+      ZQueryCopyTelephely(&dm().ZConnection),
+      DataSourceCopyTelephely(&ZQueryCopyTelephely),
       m_dolgozo(&dm().ZConnection),
       m_dolgozoSource(&m_dolgozo),
       m_feor(&dm().ZConnection),
@@ -193,7 +199,7 @@ TFormDolgozok::TFormDolgozok(core::App& app, QWidget* parent)
     buildLauncherTabs();
     buildJobsTab();
 
-    // Copy and move of employees (later) sit under the tabs.
+    // Copy and move of employees sit under the tabs; their panels lie over the form.
     auto* under = new QHBoxLayout(PanelAlap);
     under->setContentsMargins(2, 2, 2, 2);
     SpeedButtonMasolas = makeButton(PanelAlap, "SpeedButtonMasolas", QStringLiteral("Másolás"));
@@ -203,6 +209,7 @@ TFormDolgozok::TFormDolgozok(core::App& app, QWidget* parent)
     under->addStretch();
     under->addWidget(SpeedButtonMasolas);
     under->addWidget(SpeedButtonAthelyezes);
+    buildTransferPanels();
 
     DBGrid->addColumn(QStringLiteral("nev"));
     DBGrid->addColumn(QStringLiteral("anyn"));
@@ -264,7 +271,8 @@ TFormDolgozok::~TFormDolgozok()
         app().EmployeeList = nullptr;
     m_dolgozo.afterScroll = nullptr;
     m_feor.beforeInsert = nullptr;
-    for (ui::DbGrid* g : {DBGridFEORDolgozo, DBGridFEOR, DBGridHelyseg})
+    for (ui::DbGrid* g : {DBGridFEORDolgozo, DBGridFEOR, DBGridHelyseg, DBGridCopyDolgozo, DBGridCopyPartner,
+                          DBGridCopyTelephely, DBGridMovePartner, DBGridMoveTelephely})
         g->setDataSource(nullptr);
 }
 
@@ -618,8 +626,11 @@ void TFormDolgozok::FormClose()
             }
         }
     }
+    for (QWidget* panel : std::initializer_list<QWidget*>{PanelCopyNotice, PanelMoveNotice, PanelCopy, PanelMove})
+        panel->hide();
     TFormSablon02::FormClose();
-    for (db::Query* q : {&m_feor, &ZQueryUtolso, &ZQueryFixdata_Feor, &ZQueryHelyseg, &m_partner, &ZQueryTelephely})
+    for (db::Query* q : {&m_feor, &ZQueryUtolso, &ZQueryFixdata_Feor, &ZQueryHelyseg, &m_partner, &ZQueryTelephely,
+                         &ZQueryCopyDolgozo, &ZQueryCopyPartner, &ZQueryCopyTelephely})
         q->close();
 }
 
@@ -906,6 +917,7 @@ bool TFormDolgozok::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
             CloseFeorFind(true);
     }
+    transferFilter(watched, event);
     return TFormSablon02::eventFilter(watched, event);
 }
 

@@ -5,8 +5,12 @@
 
 #include <QVector>
 
+class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
+class QProgressBar;
+class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -122,6 +126,47 @@ public:
     enum class FeorSearch { Number, Text };
     FeorSearch FeorSearchBy = FeorSearch::Text;
 
+    // --- copy and move (panels laid over the form)
+    QFrame *PanelCopyNotice = nullptr, *PanelMoveNotice = nullptr, *PanelCopy = nullptr, *PanelMove = nullptr;
+    QToolButton *SpeedButtonCopyNoticeNext = nullptr, *SpeedButtonCopyNoticeCancel = nullptr;
+    QCheckBox* CheckBoxRisk = nullptr;   // "Elolvastam és megértettem a kockázatokat!"
+    QToolButton *SpeedButtonMoveNoticeNext = nullptr, *SpeedButtonMoveNoticeCancel = nullptr;
+    QRadioButton *RadioButtonAll = nullptr, *RadioButtonSite = nullptr;
+    db::Query ZQueryCopyDolgozo;   // the copy source: a bounded, name-ordered list
+    db::DataSource DataSourceCopyDolgozo;
+    db::Query ZQueryCopyPartner;   // every employer, shared by the two panels
+    db::DataSource DataSourceCopyPartner;
+    db::Query ZQueryCopyTelephely; // the sites of the current employer row
+    db::DataSource DataSourceCopyTelephely;
+    ui::DbGrid *DBGridCopyDolgozo = nullptr, *DBGridCopyPartner = nullptr, *DBGridCopyTelephely = nullptr;
+    ui::DbGrid *DBGridMovePartner = nullptr, *DBGridMoveTelephely = nullptr;
+    QLabel *LabelCopyPartner = nullptr, *LabelCopyTelephely = nullptr;
+    QWidget *PanelCopyFind = nullptr, *PanelMoveFind = nullptr;
+    QLineEdit *EditCopyFind = nullptr, *EditMoveFind = nullptr;
+    QToolButton *SpeedButtonCopyFindClose = nullptr, *SpeedButtonMoveFindClose = nullptr;
+    QToolButton *SpeedButtonCopyStart = nullptr, *SpeedButtonCopyClose = nullptr;
+    QToolButton *SpeedButtonMoveStart = nullptr, *SpeedButtonMoveClose = nullptr;
+    QProgressBar* ProgressBarMove = nullptr;
+    // The most rows the copy source list holds at once; the find asks the
+    // server for the rows from the typed name on.
+    int CopySourceLimit = 200;
+
+    void SpeedButtonMasolasClick();
+    void CopyNoticeNext();
+    void ShowAllEmployeesToCopy();
+    void FilterCopyBySite();
+    void ReloadCopySource();
+    void CopySelectedEmployee();
+    void CloseCopyPanel();
+    void SpeedButtonAthelyezesClick();
+    void MoveNoticeNext();
+    void StartMove();
+    void CloseMovePanel();
+    // The workbook exchange.
+    void SpeedButtonImportClick();
+    void SpeedButtonExportClick();
+    void SpeedButtonMintaClick();
+
     // --- handlers
     void FormShow() override;
     void FormClose() override;
@@ -160,6 +205,11 @@ private:
     void buildFirstTab();
     void buildLauncherTabs();
     void buildJobsTab();
+    void buildTransferPanels();
+    void showOverlay(QFrame* panel);
+    void reloadSites();
+    void relocateOwnPlace();
+    bool transferFilter(QObject* watched, QEvent* event);
     void applyMode();
     QString listSql() const;
     void updateFormButtons();

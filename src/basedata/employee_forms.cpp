@@ -3,6 +3,7 @@
 #include "basedata/dolgozo_ellatas.h"
 #include "basedata/medical_history.h"
 #include "basedata/dolgozok.h"
+#include "basedata/excelpick.h"
 #include "core/app.h"
 #include "core/formregistry.h"
 
@@ -25,6 +26,8 @@ void registerEmployeeForms(core::App& app)
     forms.addForm(QStringLiteral("TFormDolgozo_Panasz"), [&app] { return std::make_unique<TFormDolgozo_Panasz>(app); });
     forms.addForm(QStringLiteral("TFormDolgozo_Csalad"), [&app] { return std::make_unique<TFormDolgozo_Csalad>(app); });
     forms.addForm(QStringLiteral("TFormDolgozo_Ellatas"), [&app] { return std::make_unique<TFormDolgozo_Ellatas>(app); });
+    // The second step of the employee import.
+    forms.addForm(QStringLiteral("TFormDolgozo_Excel"), [&app] { return std::make_unique<TFormDolgozo_Excel>(app); });
 }
 
 } // namespace basedata

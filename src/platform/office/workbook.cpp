@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <freexl.h>
 #include <pugixml.hpp>
@@ -24,10 +25,23 @@ QString Cell::text() const
     case Text:
         return value.toString();
     case Number: {
+        // Plain digits: a TAJ number or a postal code keeps its form, a
+        // fraction shows no exponent and no trailing zeros.
         const double d = value.toDouble();
-        if (std::floor(d) == d && std::fabs(d) < 1e15)
-            return QString::number(qlonglong(d));
-        return QString::number(d, 'g', 15);
+        if (!std::isfinite(d))
+            return {};
+        if (std::floor(d) == d)
+            return QString::number(d, 'f', 0);
+        // Fifteen significant digits, as the workbook shows them.
+        const int decimals = std::max(0, 14 - int(std::floor(std::log10(std::fabs(d)))));
+        QString s = QString::number(d, 'f', std::min(decimals, 30));
+        if (s.contains(QLatin1Char('.'))) {
+            while (s.endsWith(QLatin1Char('0')))
+                s.chop(1);
+            if (s.endsWith(QLatin1Char('.')))
+                s.chop(1);
+        }
+        return s;
     }
     case Boolean:
         return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -88,61 +102,86 @@ Workbook::Format Workbook::detect(const QString& path)
 
 namespace {
 
+qint64 unpackLimit = MaxUnpackedBytes;
+
 [[noreturn]] void unreadable(const QString& path)
 {
     throw Error(QStringLiteral("A fájl nem olvasható munkafüzetként: %1").arg(path).toStdString());
 }
 
-// Spreadsheet serial day number (1900 system) to a date.
-QDate serialToDate(double serial)
+// Spreadsheet serial day number to a date: day 0 is 1899-12-30 in the 1900
+// system (so that day 61 is 1900-03-01, past the system's leap-day slip) and
+// 1904-01-01 in the 1904 system.
+QVariant serialToDateValue(double serial, bool system1904)
 {
-    return QDate(1899, 12, 30).addDays(qint64(std::floor(serial)));
-}
-
-QVariant serialToDateValue(double serial)
-{
-    const QDate d = serialToDate(serial);
+    const QDate base = system1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    const QDate d = base.addDays(qint64(std::floor(serial)));
     const double frac = serial - std::floor(serial);
     if (frac == 0)
         return d;
     return QDateTime(d, QTime(0, 0).addMSecs(int(std::llround(frac * 86400000.0))));
 }
 
+} // namespace
+
+// One open workbook file: its sheet names, the active one, and the rows of
+// the selected sheet one after another.
+struct SheetReader::Source {
+    virtual ~Source() = default;
+    QStringList names;
+    int active = 0;
+    virtual void select(int index) = 0;
+    virtual bool nextRow(int& row, QVector<Cell>& cells) = 0;
+};
+
+namespace {
+
 // --- .xls through freexl ------------------------------------------------------
 
-void readXls(const QString& path, Workbook& book)
-{
-    const void* handle = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    if (freexl_open(name.constData(), &handle) != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        unreadable(path);
+class XlsSource : public SheetReader::Source {
+public:
+    explicit XlsSource(const QString& path) : m_path(path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (freexl_open(name.constData(), &m_handle) != FREEXL_OK) {
+            if (m_handle)
+                freexl_close(m_handle);
+            m_handle = nullptr;
+            unreadable(path);
+        }
+        unsigned int sheets = 0;
+        if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
+            unreadable(path);
+        for (unsigned short s = 0; s < sheets; ++s) {
+            const char* sheetName = nullptr;
+            if (freexl_get_worksheet_name(m_handle, s, &sheetName) == FREEXL_OK && sheetName)
+                names << QString::fromUtf8(sheetName);
+            else
+                names << QString();
+        }
     }
-    struct Closer {
-        const void* h;
-        ~Closer() { freexl_close(h); }
-    } closer{handle};
-
-    unsigned int sheets = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
-        unreadable(path);
-    for (unsigned short s = 0; s < sheets; ++s) {
-        Sheet sheet;
-        const char* sheetName = nullptr;
-        if (freexl_get_worksheet_name(handle, s, &sheetName) == FREEXL_OK && sheetName)
-            sheet.name = QString::fromUtf8(sheetName);
-        if (freexl_select_active_worksheet(handle, s) != FREEXL_OK)
-            unreadable(path);
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-            unreadable(path);
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
+    ~XlsSource() override
+    {
+        if (m_handle)
+            freexl_close(m_handle);
+    }
+    void select(int index) override
+    {
+        if (freexl_select_active_worksheet(m_handle, (unsigned short)index) != FREEXL_OK)
+            unreadable(m_path);
+        if (freexl_worksheet_dimensions(m_handle, &m_rows, &m_columns) != FREEXL_OK)
+            unreadable(m_path);
+        m_next = 0;
+    }
+    bool nextRow(int& row, QVector<Cell>& cells) override
+    {
+        while (m_next < m_rows) {
+            const unsigned int r = m_next++;
+            cells.clear();
+            for (unsigned short c = 0; c < m_columns; ++c) {
                 FreeXL_CellValue v;
-                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
-                    unreadable(path);
+                if (freexl_get_cell_value(m_handle, r, c, &v) != FREEXL_OK)
+                    unreadable(m_path);
                 Cell cell;
                 switch (v.type) {
                 case FREEXL_CELL_INT:
@@ -168,44 +207,97 @@ void readXls(const QString& path, Workbook& book)
                 default:
                     continue;
                 }
-                sheet.set(int(r), int(c), std::move(cell));
+                if (cells.size() <= c)
+                    cells.resize(c + 1);
+                cells[c] = std::move(cell);
+            }
+            if (!cells.isEmpty()) {
+                row = int(r);
+                return true;
             }
         }
-        book.sheets().push_back(std::move(sheet));
+        return false;
     }
-}
 
-// --- .xlsx through libzip and pugixml -----------------------------------------
+private:
+    QString m_path;
+    const void* m_handle = nullptr;
+    unsigned int m_rows = 0;
+    unsigned short m_columns = 0;
+    unsigned int m_next = 0;
+};
+
+// --- .xlsx through libzip, pugixml and a streaming read of the sheets ---------
+
+// One member of the package, read in chunks; more than MaxUnpackedBytes in
+// all makes the file unreadable, whatever the member's header claims.
+class ZipMember {
+public:
+    ZipMember(zip_t* zip, const QByteArray& name, const QString& path) : m_path(path)
+    {
+        m_file = zip_fopen(zip, name.constData(), 0);
+        if (!m_file)
+            unreadable(path);
+    }
+    ~ZipMember() { zip_fclose(m_file); }
+    ZipMember(const ZipMember&) = delete;
+    ZipMember& operator=(const ZipMember&) = delete;
+    // The next chunk; false at the member's end.
+    bool read(QByteArray& chunk)
+    {
+        chunk.resize(256 * 1024);
+        const zip_int64_t n = zip_fread(m_file, chunk.data(), zip_uint64_t(chunk.size()));
+        if (n < 0)
+            unreadable(m_path);
+        m_total += n;
+        if (m_total > unpackLimit)
+            unreadable(m_path);
+        chunk.resize(qsizetype(n));
+        return n > 0;
+    }
+
+private:
+    QString m_path;
+    zip_file_t* m_file = nullptr;
+    qint64 m_total = 0;
+};
 
 class Zip {
 public:
-    Zip(const QString& path) : m_path(path)
+    explicit Zip(const QString& path) : m_path(path)
     {
         int err = 0;
-        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
         if (!m_zip)
             unreadable(path);
     }
     ~Zip() { zip_discard(m_zip); }
-    // The member's bytes; empty and false when missing (required: unreadable).
+    Zip(const Zip&) = delete;
+    Zip& operator=(const Zip&) = delete;
+    bool has(const QString& member) const
+    {
+        return zip_name_locate(m_zip, member.toUtf8().constData(), 0) >= 0;
+    }
+    // The member's bytes; false when missing (required: unreadable).
     bool read(const QString& member, QByteArray& out, bool required = true)
     {
-        zip_stat_t st;
-        const QByteArray name = member.toUtf8();
-        if (zip_stat(m_zip, name.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        if (!has(member)) {
             if (required)
                 unreadable(m_path);
             return false;
         }
-        zip_file_t* f = zip_fopen(m_zip, name.constData(), 0);
-        if (!f)
-            unreadable(m_path);
-        out.resize(qsizetype(st.size));
-        const zip_int64_t n = zip_fread(f, out.data(), st.size);
-        zip_fclose(f);
-        if (n < 0 || zip_uint64_t(n) != st.size)
-            unreadable(m_path);
+        ZipMember m(m_zip, member.toUtf8(), m_path);
+        out.clear();
+        QByteArray chunk;
+        while (m.read(chunk))
+            out += chunk;
         return true;
+    }
+    std::unique_ptr<ZipMember> stream(const QString& member)
+    {
+        if (!has(member))
+            unreadable(m_path);
+        return std::make_unique<ZipMember>(m_zip, member.toUtf8(), m_path);
     }
 
 private:
@@ -219,7 +311,8 @@ void parse(pugi::xml_document& doc, const QByteArray& bytes, const QString& path
         unreadable(path);
 }
 
-// The text of a shared or inline string: every <t> below the node (rich runs included).
+// The text of a shared string: every <t> below the node (rich runs included,
+// phonetic runs left out).
 QString stringItem(const pugi::xml_node& si)
 {
     if (pugi::xml_node t = si.child("t"))
@@ -243,15 +336,15 @@ bool isBuiltinDateFormat(int id)
 }
 
 // "BC12" -> row 11, column 54 (0-based).
-bool cellRef(const char* ref, int& row, int& column)
+bool cellRef(QStringView ref, int& row, int& column)
 {
     int c = 0, r = 0;
-    const char* p = ref;
-    while (*p >= 'A' && *p <= 'Z')
-        c = c * 26 + (*p++ - 'A' + 1);
-    while (*p >= '0' && *p <= '9')
-        r = r * 10 + (*p++ - '0');
-    if (c == 0 || r == 0 || *p)
+    qsizetype i = 0;
+    while (i < ref.size() && ref[i] >= QLatin1Char('A') && ref[i] <= QLatin1Char('Z'))
+        c = c * 26 + (ref[i++].unicode() - 'A' + 1);
+    while (i < ref.size() && ref[i] >= QLatin1Char('0') && ref[i] <= QLatin1Char('9'))
+        r = r * 10 + (ref[i++].unicode() - '0');
+    if (c == 0 || r == 0 || i != ref.size())
         return false;
     row = r - 1;
     column = c - 1;
@@ -265,117 +358,287 @@ QString resolveTarget(const QString& target)
     return QStringLiteral("xl/") + target;
 }
 
-void readXlsx(const QString& path, Workbook& book)
-{
-    Zip zip(path);
-    QByteArray bytes;
-
-    QStringList shared;
-    if (zip.read(QStringLiteral("xl/sharedStrings.xml"), bytes, false)) {
-        pugi::xml_document doc;
-        parse(doc, bytes, path);
-        for (pugi::xml_node si : doc.child("sst").children("si"))
-            shared << stringItem(si);
-    }
-
-    QVector<bool> dateStyle;   // by cell style index
-    if (zip.read(QStringLiteral("xl/styles.xml"), bytes, false)) {
-        pugi::xml_document doc;
-        parse(doc, bytes, path);
-        const pugi::xml_node styles = doc.child("styleSheet");
-        QHash<int, bool> custom;
-        for (pugi::xml_node f : styles.child("numFmts").children("numFmt"))
-            custom.insert(f.attribute("numFmtId").as_int(),
-                          isDateFormatCode(QString::fromUtf8(f.attribute("formatCode").value())));
-        for (pugi::xml_node xf : styles.child("cellXfs").children("xf")) {
-            const int id = xf.attribute("numFmtId").as_int();
-            dateStyle << (custom.contains(id) ? custom.value(id) : isBuiltinDateFormat(id));
-        }
-    }
-
-    QHash<QString, QString> rels;
-    zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), bytes);
+class XlsxSource : public SheetReader::Source {
+public:
+    explicit XlsxSource(const QString& path) : m_path(path), m_zip(path)
     {
-        pugi::xml_document doc;
-        parse(doc, bytes, path);
-        for (pugi::xml_node r : doc.child("Relationships").children("Relationship"))
-            rels.insert(QString::fromUtf8(r.attribute("Id").value()),
-                        resolveTarget(QString::fromUtf8(r.attribute("Target").value())));
-    }
-
-    zip.read(QStringLiteral("xl/workbook.xml"), bytes);
-    pugi::xml_document wb;
-    parse(wb, bytes, path);
-    for (pugi::xml_node s : wb.child("workbook").child("sheets").children("sheet")) {
-        Sheet sheet;
-        sheet.name = QString::fromUtf8(s.attribute("name").value());
-        const QString target = rels.value(QString::fromUtf8(s.attribute("r:id").value()));
-        if (target.isEmpty())
-            unreadable(path);
-        zip.read(target, bytes);
-        pugi::xml_document doc;
-        parse(doc, bytes, path);
-        for (pugi::xml_node row : doc.child("worksheet").child("sheetData").children("row")) {
-            for (pugi::xml_node c : row.children("c")) {
-                int r = 0, col = 0;
-                if (!cellRef(c.attribute("r").value(), r, col))
-                    unreadable(path);
-                const std::string t = c.attribute("t").value();
-                const pugi::xml_node v = c.child("v");
-                Cell cell;
-                if (t == "s") {
-                    const int i = v.text().as_int(-1);
-                    if (i < 0 || i >= shared.size())
-                        unreadable(path);
-                    cell = {Cell::Text, shared[i]};
-                } else if (t == "inlineStr") {
-                    cell = {Cell::Text, stringItem(c.child("is"))};
-                } else if (t == "str") {
-                    cell = {Cell::Text, QString::fromUtf8(v.text().get())};
-                } else if (t == "b") {
-                    cell = {Cell::Boolean, v.text().as_int() != 0};
-                } else if (t == "e") {
-                    cell = {Cell::Text, QString::fromUtf8(v.text().get())};
-                } else if (t == "d") {
-                    cell = {Cell::Date, QDateTime::fromString(QString::fromUtf8(v.text().get()), Qt::ISODate).date()};
-                } else {
-                    if (!v)
-                        continue;
-                    bool ok = false;
-                    const double d = QString::fromUtf8(v.text().get()).toDouble(&ok);
-                    if (!ok)
-                        unreadable(path);
-                    const int style = c.attribute("s").as_int();
-                    if (style >= 0 && style < dateStyle.size() && dateStyle[style])
-                        cell = {Cell::Date, serialToDateValue(d)};
-                    else
-                        cell = {Cell::Number, d};
-                }
-                sheet.set(r, col, std::move(cell));
+        QByteArray bytes;
+        if (m_zip.read(QStringLiteral("xl/sharedStrings.xml"), bytes, false)) {
+            pugi::xml_document doc;
+            parse(doc, bytes, path);
+            for (pugi::xml_node si : doc.child("sst").children("si"))
+                m_shared << stringItem(si);
+        }
+        if (m_zip.read(QStringLiteral("xl/styles.xml"), bytes, false)) {
+            pugi::xml_document doc;
+            parse(doc, bytes, path);
+            const pugi::xml_node styles = doc.child("styleSheet");
+            QHash<int, bool> custom;
+            for (pugi::xml_node f : styles.child("numFmts").children("numFmt"))
+                custom.insert(f.attribute("numFmtId").as_int(),
+                              isDateFormatCode(QString::fromUtf8(f.attribute("formatCode").value())));
+            for (pugi::xml_node xf : styles.child("cellXfs").children("xf")) {
+                const int id = xf.attribute("numFmtId").as_int();
+                m_dateStyle << (custom.contains(id) ? custom.value(id) : isBuiltinDateFormat(id));
             }
         }
-        book.sheets().push_back(std::move(sheet));
+        QHash<QString, QString> rels;
+        m_zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), bytes);
+        {
+            pugi::xml_document doc;
+            parse(doc, bytes, path);
+            for (pugi::xml_node r : doc.child("Relationships").children("Relationship"))
+                rels.insert(QString::fromUtf8(r.attribute("Id").value()),
+                            resolveTarget(QString::fromUtf8(r.attribute("Target").value())));
+        }
+        m_zip.read(QStringLiteral("xl/workbook.xml"), bytes);
+        pugi::xml_document wb;
+        parse(wb, bytes, path);
+        const pugi::xml_node workbook = wb.child("workbook");
+        const pugi::xml_attribute d1904 = workbook.child("workbookPr").attribute("date1904");
+        m_1904 = d1904 && (QByteArray(d1904.value()) == "1" || QByteArray(d1904.value()) == "true");
+        for (pugi::xml_node s : workbook.child("sheets").children("sheet")) {
+            const QString target = rels.value(QString::fromUtf8(s.attribute("r:id").value()));
+            if (target.isEmpty())
+                unreadable(path);
+            names << QString::fromUtf8(s.attribute("name").value());
+            m_targets << target;
+        }
+        active = workbook.child("bookViews").child("workbookView").attribute("activeTab").as_int(0);
+        if (active < 0 || active >= names.size())
+            active = 0;
     }
+
+    void select(int index) override
+    {
+        m_member.reset();
+        m_member = m_zip.stream(m_targets.value(index));
+        m_xml.clear();
+        m_lastRow = -1;
+    }
+
+    bool nextRow(int& row, QVector<Cell>& cells) override
+    {
+        for (;;) {
+            const QXmlStreamReader::TokenType t = next();
+            if (t == QXmlStreamReader::EndDocument)
+                return false;
+            if (t == QXmlStreamReader::StartElement && m_xml.name() == QLatin1String("row")) {
+                const QStringView r = m_xml.attributes().value(QLatin1String("r"));
+                bool ok = true;
+                row = r.isEmpty() ? m_lastRow + 1 : r.toInt(&ok) - 1;
+                if (!ok || row < 0)
+                    unreadable(m_path);
+                m_lastRow = row;
+                readRow(row, cells);
+                if (!cells.isEmpty())
+                    return true;
+            }
+        }
+    }
+
+private:
+    QXmlStreamReader::TokenType next()
+    {
+        for (;;) {
+            const QXmlStreamReader::TokenType t = m_xml.readNext();
+            if (t != QXmlStreamReader::Invalid)
+                return t;
+            if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || !m_member->read(m_chunk))
+                unreadable(m_path);
+            m_xml.addData(m_chunk);
+        }
+    }
+
+    void readRow(int row, QVector<Cell>& cells)
+    {
+        cells.clear();
+        int column = -1;
+        for (;;) {
+            const QXmlStreamReader::TokenType t = next();
+            if (t == QXmlStreamReader::EndElement && m_xml.name() == QLatin1String("row"))
+                return;
+            if (t == QXmlStreamReader::EndDocument)
+                unreadable(m_path);
+            if (t != QXmlStreamReader::StartElement || m_xml.name() != QLatin1String("c"))
+                continue;
+            const QXmlStreamAttributes a = m_xml.attributes();
+            const QStringView ref = a.value(QLatin1String("r"));
+            int r = row;
+            if (ref.isEmpty())
+                ++column;
+            else if (!cellRef(ref, r, column) || r != row)
+                unreadable(m_path);
+            const QString type = a.value(QLatin1String("t")).toString();
+            const int style = a.value(QLatin1String("s")).toInt();
+            Cell cell = readCell(type, style);
+            if (cell.isEmpty())
+                continue;
+            if (cells.size() <= column)
+                cells.resize(column + 1);
+            cells[column] = std::move(cell);
+        }
+    }
+
+    // Reads up to the cell's end: its cached value <v> or inline string <is>.
+    Cell readCell(const QString& type, int style)
+    {
+        QString v, inlineText;
+        bool hasV = false;
+        int inV = 0, inT = 0, inPhonetic = 0;
+        for (;;) {
+            const QXmlStreamReader::TokenType t = next();
+            if (t == QXmlStreamReader::EndDocument)
+                unreadable(m_path);
+            if (t == QXmlStreamReader::StartElement) {
+                const QStringView n = m_xml.name();
+                if (n == QLatin1String("v")) {
+                    ++inV;
+                    hasV = true;
+                } else if (n == QLatin1String("t")) {
+                    ++inT;
+                } else if (n == QLatin1String("rPh")) {
+                    ++inPhonetic;
+                }
+            } else if (t == QXmlStreamReader::EndElement) {
+                const QStringView n = m_xml.name();
+                if (n == QLatin1String("c"))
+                    break;
+                if (n == QLatin1String("v"))
+                    --inV;
+                else if (n == QLatin1String("t"))
+                    --inT;
+                else if (n == QLatin1String("rPh"))
+                    --inPhonetic;
+            } else if (t == QXmlStreamReader::Characters) {
+                if (inV)
+                    v += m_xml.text();
+                else if (inT && !inPhonetic)
+                    inlineText += m_xml.text();
+            }
+        }
+        if (type == QLatin1String("inlineStr"))
+            return {Cell::Text, inlineText};
+        if (!hasV || type == QLatin1String("e"))
+            return {};
+        if (type == QLatin1String("s")) {
+            bool ok = false;
+            const int i = v.trimmed().toInt(&ok);
+            if (!ok || i < 0 || i >= m_shared.size())
+                unreadable(m_path);
+            return {Cell::Text, m_shared[i]};
+        }
+        if (type == QLatin1String("str"))
+            return {Cell::Text, v};
+        if (type == QLatin1String("b"))
+            return {Cell::Boolean, v.trimmed() != QLatin1String("0")};
+        if (type == QLatin1String("d")) {
+            const QDateTime dt = QDateTime::fromString(v.trimmed(), Qt::ISODate);
+            if (dt.isValid())
+                return {Cell::Date, dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt)};
+            const QDate d = QDate::fromString(v.trimmed(), Qt::ISODate);
+            return d.isValid() ? Cell{Cell::Date, d} : Cell{Cell::Text, v};
+        }
+        bool ok = false;
+        const double d = v.trimmed().toDouble(&ok);
+        if (!ok)
+            unreadable(m_path);
+        if (style >= 0 && style < m_dateStyle.size() && m_dateStyle[style])
+            return {Cell::Date, serialToDateValue(d, m_1904)};
+        return {Cell::Number, d};
+    }
+
+    QString m_path;
+    Zip m_zip;
+    QStringList m_shared;
+    QVector<bool> m_dateStyle;   // by cell style index
+    bool m_1904 = false;
+    QStringList m_targets;
+    std::unique_ptr<ZipMember> m_member;
+    QXmlStreamReader m_xml;
+    QByteArray m_chunk;
+    int m_lastRow = -1;
+};
+
+std::unique_ptr<SheetReader::Source> openSource(const QString& path)
+{
+    switch (Workbook::detect(path)) {
+    case Workbook::Format::Xls:
+        return std::make_unique<XlsSource>(path);
+    case Workbook::Format::Xlsx:
+        return std::make_unique<XlsxSource>(path);
+    case Workbook::Format::Unknown:
+        break;
+    }
+    unreadable(path);
 }
 
 } // namespace
 
+ScopedUnpackLimit::ScopedUnpackLimit(qint64 bytes) : m_previous(unpackLimit)
+{
+    unpackLimit = bytes;
+}
+
+ScopedUnpackLimit::~ScopedUnpackLimit()
+{
+    unpackLimit = m_previous;
+}
+
 Workbook Workbook::open(const QString& path)
 {
     Workbook book;
-    switch (detect(path)) {
-    case Format::Xls:
-        readXls(path, book);
-        break;
-    case Format::Xlsx:
-        readXlsx(path, book);
-        break;
-    case Format::Unknown:
+    const std::unique_ptr<SheetReader::Source> source = openSource(path);
+    if (source->names.isEmpty())
         unreadable(path);
+    for (int i = 0; i < source->names.size(); ++i) {
+        Sheet sheet;
+        sheet.name = source->names[i];
+        source->select(i);
+        int row = 0;
+        QVector<Cell> cells;
+        while (source->nextRow(row, cells))
+            for (int c = 0; c < cells.size(); ++c)
+                if (!cells[c].isEmpty())
+                    sheet.set(row, c, std::move(cells[c]));
+        book.m_sheets.push_back(std::move(sheet));
     }
-    if (book.m_sheets.isEmpty())
-        unreadable(path);
+    book.m_active = source->active;
     return book;
+}
+
+const Sheet& Workbook::sheet(const QString& name) const
+{
+    for (const Sheet& s : m_sheets)
+        if (s.name == name)
+            return s;
+    throw Error(QStringLiteral("A munkafüzetnek nincs „%1” nevű munkalapja").arg(name).toStdString());
+}
+
+SheetReader::SheetReader(const QString& path, const QString& sheetName) : d(openSource(path))
+{
+    if (d->names.isEmpty())
+        unreadable(path);
+    int index = d->active;
+    if (!sheetName.isEmpty()) {
+        index = int(d->names.indexOf(sheetName));
+        if (index < 0)
+            throw Error(QStringLiteral("A munkafüzetnek nincs „%1” nevű munkalapja").arg(sheetName).toStdString());
+    }
+    d->active = index;
+    d->select(index);
+}
+
+SheetReader::~SheetReader() = default;
+
+QString SheetReader::sheetName() const
+{
+    return d->names.value(d->active);
+}
+
+bool SheetReader::nextRow(int& row, QVector<Cell>& cells)
+{
+    return d->nextRow(row, cells);
 }
 
 // --- writer -------------------------------------------------------------------

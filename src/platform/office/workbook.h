@@ -12,14 +12,22 @@
 //   const office::Sheet& s = book.sheet(0);
 //   office::Cell c = s.cell(0, 0);                  // c.type, c.value
 //
+//   office::SheetReader rows(path);                // the active sheet, else the first
+//   int row; QVector<office::Cell> cells;
+//   while (rows.nextRow(row, cells)) ...             // one row at a time
+//
 // A cell's value is a QVariant of its type: QString (text), double (number),
-// bool (boolean), QDate (a date, or a number formatted as a date) and
-// QDateTime (a date with a time); an empty cell is Cell::Empty with an
-// invalid value. The reader picks the format by the file's first bytes (the
-// compound-document signature of .xls, the zip signature of .xlsx), never by
-// its name; .xls goes through freexl (BIFF5 and BIFF8), .xlsx through libzip
-// and pugixml. Both read the whole workbook in one pass; the writer writes it
-// in one pass over libxlsxwriter when saved.
+// bool (boolean), QDate (a date, or a number formatted as a date, in the 1900
+// or the 1904 date system the workbook names) and QDateTime (a date with a
+// time); an empty cell is Cell::Empty with an invalid value. Error cells
+// (#N/A, #DIV/0! ...) read as empty; a formula cell reads as its cached value.
+// The reader picks the format by the file's first bytes (the compound-document
+// signature of .xls, the zip signature of .xlsx), never by its name; .xls goes
+// through freexl (BIFF5 and BIFF8), .xlsx through libzip, pugixml for the
+// small workbook parts and a streaming read of the sheet XML, so that a sheet
+// of a million rows is never held whole. No zip member is unpacked beyond
+// MaxUnpackedBytes (a damaged or hostile file is refused, not unpacked). The
+// writer writes the workbook in one pass over libxlsxwriter when saved.
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -37,6 +45,22 @@ public:
 // The most characters a workbook cell holds.
 constexpr int MaxCellText = 32767;
 
+// The most bytes one member of an .xlsx package may unpack to; a file whose
+// member would grow beyond it is refused as unreadable.
+constexpr qint64 MaxUnpackedBytes = qint64(2) << 30;
+
+// Tests lower the limit while the scope lives (a small file then stands for a bomb).
+class ScopedUnpackLimit {
+public:
+    explicit ScopedUnpackLimit(qint64 bytes);
+    ~ScopedUnpackLimit();
+    ScopedUnpackLimit(const ScopedUnpackLimit&) = delete;
+    ScopedUnpackLimit& operator=(const ScopedUnpackLimit&) = delete;
+
+private:
+    qint64 m_previous;
+};
+
 enum class Align { General, Left, Center, Right };
 enum class VAlign { Bottom, Center, Top };
 
@@ -52,8 +76,8 @@ struct Cell {
     Type type = Empty;
     QVariant value;
     bool isEmpty() const { return type == Empty; }
-    // The value as text: numbers without trailing zeros, booleans TRUE/FALSE,
-    // dates yyyy-MM-dd.
+    // The value as text: numbers as their digits (no ".0", no exponent),
+    // booleans TRUE/FALSE, dates yyyy-MM-dd.
     QString text() const;
 };
 
@@ -81,11 +105,40 @@ public:
 
     int sheetCount() const { return int(m_sheets.size()); }
     const Sheet& sheet(int index) const;   // throws Error when out of range
+    // The worksheet of that name; Error when the workbook has none.
+    const Sheet& sheet(const QString& name) const;
+    // The index of the sheet the file records as active (0 when it records none).
+    int activeSheet() const { return m_active; }
 
     QVector<Sheet>& sheets() { return m_sheets; }
 
 private:
     QVector<Sheet> m_sheets;
+    int m_active = 0;
+};
+
+// Reads one worksheet row after row, holding one row at a time (the .xlsx
+// sheet XML is streamed out of the package; freexl keeps an .xls in memory).
+class SheetReader {
+public:
+    // Opens the sheet named sheetName, or, when it is empty, the sheet the
+    // file records as active, else the first. Error when the file is no
+    // readable workbook or has no sheet of that name.
+    explicit SheetReader(const QString& path, const QString& sheetName = {});
+    ~SheetReader();
+    SheetReader(const SheetReader&) = delete;
+    SheetReader& operator=(const SheetReader&) = delete;
+
+    QString sheetName() const;
+    // The next row that holds a cell: its 0-based index and its cells by
+    // 0-based column (missing cells Empty). false after the last row; Error
+    // when the sheet turns out damaged on the way.
+    bool nextRow(int& row, QVector<Cell>& cells);
+
+    struct Source;
+
+private:
+    std::unique_ptr<Source> d;
 };
 
 // Writes a new .xlsx workbook. Nothing reaches the disk before save(); a

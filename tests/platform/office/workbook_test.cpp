@@ -159,4 +159,167 @@ TEST(WorkbookTest, ABiff8WorkbookIsReadThroughFreexl)
     EXPECT_TRUE(s.cell(3, 3).isEmpty());
 }
 
+// Writes a package member by member (the parts a spreadsheet program writes).
+void writePackage(const QString& path, const QVector<QPair<const char*, QByteArray>>& members)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_TRUE(z);
+    for (const auto& [name, bytes] : members) {
+        zip_source_t* src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        ASSERT_GE(zip_file_add(z, name, src, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+QByteArray workbookXml(bool date1904, int activeTab)
+{
+    return QByteArray("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">")
+        + (date1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>")
+        + "<bookViews><workbookView activeTab=\"" + QByteArray::number(activeTab) + "\"/></bookViews>"
+        + "<sheets><sheet name=\"Elso\" sheetId=\"1\" r:id=\"rId1\"/>"
+          "<sheet name=\"Adatok\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>";
+}
+
+const QByteArray Rels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" Target=\"/xl/worksheets/sheet2.xml\"/></Relationships>";
+const QByteArray Styles = "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy\\.mm\\.dd\"/>"
+                          "<numFmt numFmtId=\"165\" formatCode=\"0.00&quot; Ft&quot;\"/></numFmts>"
+                          "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"14\"/>"
+                          "<xf numFmtId=\"165\"/></cellXfs></styleSheet>";
+const QByteArray Shared = "<sst><si><t>közös</t></si><si><r><t>futó</t></r><r><t>szöveg</t></r>"
+                          "<rPh><t>x</t></rPh></si></sst>";
+const QByteArray Sheet1 = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>";
+// Row 2 holds every kind of cell; row 3 is missing; row 4 has cells without references.
+const QByteArray Sheet2 =
+    "<worksheet><sheetData>"
+    "<row r=\"2\">"
+    "<c r=\"A2\" t=\"s\"><v>1</v></c>"
+    "<c r=\"B2\" t=\"inlineStr\"><is><t>beágyazott</t></is></c>"
+    "<c r=\"C2\"><v>123456789</v></c>"
+    "<c r=\"D2\"><v>0.1</v></c>"
+    "<c r=\"E2\" s=\"1\"><v>100</v></c>"
+    "<c r=\"F2\" s=\"2\"><v>100.5</v></c>"
+    "<c r=\"G2\" t=\"b\"><v>1</v></c>"
+    "<c r=\"H2\" t=\"e\"><v>#N/A</v></c>"
+    "<c r=\"I2\"><f>1+1</f><v>2</v></c>"
+    "<c r=\"J2\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c>"
+    "<c r=\"K2\" s=\"3\"><v>1E+20</v></c>"
+    "<c r=\"L2\"><v>1.5E-7</v></c>"
+    "<c r=\"M2\"><f>A1</f></c>"
+    "</row>"
+    "<row r=\"4\"><c><v>7</v></c><c t=\"inlineStr\"><is><t>b</t></is></c></row>"
+    "</sheetData></worksheet>";
+
+TEST(WorkbookTest, ThePackagePartsReadAsTheirValues)
+{
+    QTemporaryDir dir;
+    struct Case {
+        bool date1904;
+        QDate day100;   // serial 100 in that date system
+    };
+    for (const Case& c : {Case{false, QDate(1900, 4, 9)}, Case{true, QDate(1904, 4, 10)}}) {
+        const QString path = dir.filePath(QStringLiteral("kezi%1.xlsx").arg(c.date1904));
+        writePackage(path, {{"xl/workbook.xml", workbookXml(c.date1904, 1)},
+                            {"xl/_rels/workbook.xml.rels", Rels},
+                            {"xl/styles.xml", Styles},
+                            {"xl/sharedStrings.xml", Shared},
+                            {"xl/worksheets/sheet1.xml", Sheet1},
+                            {"xl/worksheets/sheet2.xml", Sheet2}});
+        SCOPED_TRACE(c.date1904 ? "1904" : "1900");
+
+        // The active sheet is the second; it also opens by name.
+        const Workbook book = Workbook::open(path);
+        EXPECT_EQ(book.activeSheet(), 1);
+        EXPECT_EQ(book.sheet(QStringLiteral("Elso")).cell(0, 0).value.toString(), QStringLiteral("közös"));
+        EXPECT_THROW(book.sheet(QStringLiteral("Nincs")), office::Error);
+        const office::Sheet& s = book.sheet(QStringLiteral("Adatok"));
+        EXPECT_EQ(s.cell(1, 0).value.toString(), QStringLiteral("futószöveg"));
+        EXPECT_EQ(s.cell(1, 1).value.toString(), QStringLiteral("beágyazott"));
+        EXPECT_EQ(s.cell(1, 2).text(), QStringLiteral("123456789"));
+        EXPECT_EQ(s.cell(1, 3).text(), QStringLiteral("0.1"));
+        EXPECT_EQ(s.cell(1, 4).type, Cell::Date);
+        EXPECT_EQ(s.cell(1, 4).value.toDate(), c.day100);
+        EXPECT_EQ(s.cell(1, 5).value.toDateTime(), QDateTime(c.day100, QTime(12, 0)));
+        EXPECT_EQ(s.cell(1, 6).type, Cell::Boolean);
+        EXPECT_TRUE(s.cell(1, 7).isEmpty());                       // #N/A
+        EXPECT_EQ(s.cell(1, 8).text(), QStringLiteral("2"));        // cached formula value
+        EXPECT_EQ(s.cell(1, 9).value.toString(), QStringLiteral("ab"));
+        EXPECT_EQ(s.cell(1, 10).text(), QStringLiteral("100000000000000000000"));   // not a date format
+        EXPECT_EQ(s.cell(1, 11).text(), QStringLiteral("0.00000015"));
+        EXPECT_TRUE(s.cell(1, 12).isEmpty());                      // formula without a cached value
+        EXPECT_EQ(s.cell(3, 0).text(), QStringLiteral("7"));
+        EXPECT_EQ(s.cell(3, 1).value.toString(), QStringLiteral("b"));
+
+        // Row by row: the active sheet, rows as they come, missing rows skipped.
+        office::SheetReader rows(path);
+        EXPECT_EQ(rows.sheetName(), QStringLiteral("Adatok"));
+        int row = -1;
+        QVector<Cell> cells;
+        ASSERT_TRUE(rows.nextRow(row, cells));
+        EXPECT_EQ(row, 1);
+        EXPECT_EQ(cells.size(), 12);   // M2 has no value
+        ASSERT_TRUE(rows.nextRow(row, cells));
+        EXPECT_EQ(row, 3);
+        EXPECT_FALSE(rows.nextRow(row, cells));
+        office::SheetReader first(path, QStringLiteral("Elso"));
+        ASSERT_TRUE(first.nextRow(row, cells));
+        EXPECT_EQ(cells[0].value.toString(), QStringLiteral("közös"));
+        EXPECT_THROW(office::SheetReader(path, QStringLiteral("Nincs")), office::Error);
+    }
+}
+
+TEST(WorkbookTest, AMemberThatUnpacksBeyondTheLimitIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nagy.xlsx"));
+    {
+        WorkbookWriter w(path);
+        for (int r = 0; r < 2000; ++r)
+            for (int c = 0; c < 10; ++c)
+                w.write(r, c, r * 10 + c);
+        w.save();
+    }
+    EXPECT_NO_THROW(office::SheetReader{path});
+    const office::ScopedUnpackLimit limit(64 * 1024);   // the sheet XML is several times that
+    EXPECT_THROW(
+        {
+            office::SheetReader rows(path);
+            int row = 0;
+            QVector<Cell> cells;
+            while (rows.nextRow(row, cells)) {
+            }
+        },
+        office::Error);
+    EXPECT_THROW(Workbook::open(path), office::Error);
+}
+
+TEST(WorkbookTest, TheActiveSheetOfAWrittenWorkbookAndBigRowsStream)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sok.xlsx"));
+    {
+        WorkbookWriter w(path);
+        // Enough rows that the sheet XML arrives in many chunks.
+        for (int r = 0; r < 6000; ++r) {
+            w.write(r, 0, QStringLiteral("Név %1").arg(r));
+            w.write(r, 1, QStringLiteral("%1").arg(r, 9, 10, QLatin1Char('0')));
+        }
+        w.save();
+    }
+    office::SheetReader rows(path);
+    int row = -1, n = 0;
+    QVector<Cell> cells;
+    while (rows.nextRow(row, cells)) {
+        ASSERT_EQ(row, n);
+        ASSERT_EQ(cells.value(0).value.toString(), QStringLiteral("Név %1").arg(n));
+        ASSERT_EQ(cells.value(1).value.toString(), QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0')));
+        ++n;
+    }
+    EXPECT_EQ(n, 6000);
+}
+
 } // namespace
