@@ -34,6 +34,23 @@ const QString kTitle = QStringLiteral("ZELVO-ből importálás - Varázsló");
 const QString kWarningCaption = QStringLiteral("Figyelmeztetés a felhasználónak");
 } // namespace
 
+namespace {
+
+// The picture down the left side, drawn at the height the window gives it.
+class WizardPicture : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawPixmap(0, 0, wizardPicture(size()));
+    }
+};
+
+} // namespace
+
 QPixmap wizardPicture(const QSize& size)
 {
     QPixmap pm(size);
@@ -110,14 +127,13 @@ void WizardForm::buildFrame()
     title->setStyleSheet(QStringLiteral("background:#184a80; color:white; font-weight:bold; padding:6px;"));
     outer->addWidget(title);
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 10, 10);
-    auto* image = new QLabel(this);
+    row->setContentsMargins(0, 0, 10, 0);
+    auto* image = new WizardPicture(this);
     image->setObjectName(QStringLiteral("Image1"));
-    image->setPixmap(wizardPicture(QSize(150, 330)));
-    image->setAlignment(Qt::AlignTop);
+    image->setFixedWidth(150);
     row->addWidget(image);
     m_body = new QVBoxLayout;
-    m_body->setContentsMargins(10, 10, 0, 0);
+    m_body->setContentsMargins(10, 10, 0, 10);
     row->addLayout(m_body, 1);
     outer->addLayout(row, 1);
     setMinimumSize(620, 360);

@@ -187,6 +187,8 @@ void TFormAdmin_Convert_Dolgozo::onCreate()
     grid->addWidget(DBGrid4, 2, 0);
     grid->addWidget(SpeedButtonTelephelyCopy, 2, 1);
     grid->addWidget(DBGrid3, 2, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
     main->addLayout(grid, 2);
 
     heading(QStringLiteral("3. Lépés"), QStringLiteral("Dolgozó kiválasztása és adatainak másolása"));
@@ -234,6 +236,8 @@ void TFormAdmin_Convert_Dolgozo::onCreate()
 
 bool TFormAdmin_Convert_Dolgozo::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!DBGridSour || !DBGrid3)
+        return ui::Form::eventFilter(watched, event);
     const bool employers = watched == DBGridSour || watched == DBGridSour->viewport();
     const bool sites = watched == DBGrid3 || watched == DBGrid3->viewport();
     if (employers || sites) {

@@ -267,7 +267,8 @@ std::optional<qint64> LegacyImporter::insert(const core::TableInfo& t, const Val
             throw;
         m_conn.exec(QStringLiteral("rollback to savepoint zelvo_import_row"));
         m_conn.exec(QStringLiteral("release savepoint zelvo_import_row"));
-        m_summary.refused << QStringLiteral("%1, régi kulcs: %2 - %3").arg(t.name, oldKey, e.message());
+        m_summary.refused << QStringLiteral("%1, régi kulcs: %2 - %3")
+                                 .arg(t.name, oldKey, e.message().simplified());
         logLine(QStringLiteral("Elutasított sor: ") + m_summary.refused.last());
         return std::nullopt;
     }
@@ -540,7 +541,7 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
                     if (!isRefusal(e))
                         throw;
                     m_conn.exec(QStringLiteral("rollback to savepoint zelvo_import_row"));
-                    m_summary.refused << QStringLiteral("tulajdonos - %1").arg(e.message());
+                    m_summary.refused << QStringLiteral("tulajdonos - %1").arg(e.message().simplified());
                     logLine(QStringLiteral("Elutasított sor: ") + m_summary.refused.last());
                 }
             }
@@ -765,11 +766,18 @@ LegacyImporter::Outcome LegacyImporter::copyPartnerWithSites(qint64 oldPartnerKo
             observer.range(rows.size());
         const OldTable& old = m_old.table(QStringLiteral("partner"));
         if (!rows.isEmpty()) {
-            const QString name = old.value(rows.first(), QStringLiteral("partner_nev")).toString();
-            if (m_conn.scalar(QStringLiteral("select 1 from partner where lower(nev) = lower($1) limit 1"), {name}).isValid()) {
-                outcome = Outcome::Exists;
-                return;
-            }
+            // Letter case is compared here: the server's lower() follows the
+            // database's locale, which may not know the accented letters.
+            const QString name = old.value(rows.first(), QStringLiteral("partner_nev")).toString().toLower();
+            db::Query names(&m_conn);
+            names.readOnly = true;
+            names.setSql(QStringLiteral("select nev from partner where nev is not null"));
+            names.open();
+            for (names.first(); !names.eof(); names.next())
+                if (names.field(0).value().toString().toLower() == name) {
+                    outcome = Outcome::Exists;
+                    return;
+                }
         }
         if (rows.isEmpty()) {
             outcome = Outcome::NoRow;

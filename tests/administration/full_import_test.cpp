@@ -250,7 +250,11 @@ TEST_F(FullImportTest, AFailureStoresNothingAndNamesTheCause)
         EXPECT_TRUE(script.texts()[0].contains(QString::fromUtf8(c.cause))) << script.texts()[0].toStdString();
         EXPECT_EQ(script.texts()[0].startsWith(QStringLiteral("Az importálás nem indult el")), c.refusedBeforeStart);
         EXPECT_FALSE(f->SpeedButtonOk->isVisible());
-        EXPECT_FALSE(f->MemoLog->toPlainText().contains(QStringLiteral("Naptár másolása - Rendben")));
+        // The log shows how far the run got and that nothing of it stayed.
+        if (!c.refusedBeforeStart) {
+            EXPECT_TRUE(f->MemoLog->toPlainText().contains(QStringLiteral("Partnerek másolása - Rendben\n")));
+            EXPECT_TRUE(f->MemoLog->toPlainText().contains(QStringLiteral("Az importálás megszakadt, semmi nem került tárolásra.")));
+        }
     }
 }
 
