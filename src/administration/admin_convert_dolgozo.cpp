@@ -149,7 +149,7 @@ void TFormAdmin_Convert_Dolgozo::onCreate()
         auto* g = new ui::DbGrid(this);
         g->setObjectName(name);
         g->setDataSource(src);
-        g->setMinimumHeight(110);
+        g->setMinimumHeight(72);
         return g;
     };
     DBGridDest = makeGrid(QStringLiteral("DBGridDest"), &DataSourceZELVOPartner);

@@ -52,6 +52,8 @@ TEST_F(FullImportTest, CopiesEveryTableWithKeysLinksStampsAndLogLines)
               QStringLiteral("Hosszú feljegyzés: évente kétszer szűrővizsgálat, ősszel és tavasszal."));
     EXPECT_EQ(value(QStringLiteral("select szerzodeses and datum_szkezdete = '2015-03-01' from partner where partner_kod = 10")), QVariant(true));
     EXPECT_TRUE(value(QStringLiteral("select telefon from partner where partner_kod = 20")).isNull());
+    EXPECT_EQ(value(QStringLiteral("select string_agg(cim, '|' order by partner_kod) from partner")).toString(),
+              QStringLiteral("Győr|Kossuth tér 2."));
     EXPECT_EQ(value(QStringLiteral("select count(*) from partner where group_name = 'admin' and c_userid = 'admin' and c_date = current_date")).toInt(), 2);
     EXPECT_EQ(value(QStringLiteral("select string_agg(telephely_kod || ':' || telephely_pkod, '|' order by telephely_kod) from telephely")).toString(),
               QStringLiteral("101:10|102:10|201:20"));

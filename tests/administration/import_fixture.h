@@ -67,7 +67,7 @@ protected:
                 QStringLiteral("Hosszú feljegyzés: évente kétszer szűrővizsgálat, ősszel és tavasszal."), true,
                 QDate(2015, 3, 1), QStringLiteral("9021"), QStringLiteral("Győr"), QStringLiteral("Ipar u. 3.")},
                {20, QStringLiteral("Ács és Társa Bt."), QStringLiteral("+36 30 123 4567 / 221-es mellék"), QVariant(),
-                false, QVariant()}});
+                false, QVariant(), QVariant(), QVariant(), QStringLiteral("Kossuth tér 2.")}});
         table(QStringLiteral("PTelep.DB"),
               {{"PTELEP_PKOD", 'I'}, {"PTELEP_KOD", 'I'}, {"PTELEP_NEV", 'A', 100}},
               {{20, 201, QStringLiteral("Műhely")},
@@ -145,7 +145,11 @@ protected:
                  QStringLiteral("; employer map\nPARTNER_KOD - partner_kod\nPARTNER_NEV - nev\nPARTNER_TELEFON - telefon\n"
                                 "PARTNER_FELJEGYZES - feljegyzes\nPARTNER_SZERZODESES - szerzodeses\n"
                                 "PARTNER_SZKEZDET - datum_szkezdete\nPARTNER_ISZ - isz\nPARTNER_TELEPULES - telepules\n"
-                                "PARTNER_CIM - cim\n"));
+                                "PARTNER_CIM - cim\n"
+                                // A later line into the same column wins unless its value is null.
+                                "PARTNER_TELEPULES - cim\n"
+                                // Names that match nothing change nothing.
+                                "PARTNER_NINCS - cim\nPARTNER_NEV - nincs_ilyen\n"));
         writeMap(QStringLiteral("partner_telep.imp"),
                  QStringLiteral("PTELEP_KOD - telephely_kod\nPTELEP_PKOD - telephely_pkod\nPTELEP_NEV - nev\n"));
         writeMap(QStringLiteral("dolgozo.imp"),

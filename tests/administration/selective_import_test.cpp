@@ -4,6 +4,9 @@
 #include "import_fixture.h"
 
 #include <QLabel>
+#include <QWheelEvent>
+
+#include "platform/ui/db_grid.h"
 
 using namespace importtest;
 
@@ -140,4 +143,30 @@ TEST_F(SelectiveImportTest, AFolderThatCannotBeOpenedLeavesTheButtonsInactive)
     f->SpeedButton1Click();
     EXPECT_TRUE(script.texts().isEmpty());
     EXPECT_EQ(count(QStringLiteral("partner")), 0);
+}
+
+TEST_F(SelectiveImportTest, TheWheelOverTheTargetListsMovesOneRowAndTheListsBelowFollow)
+{
+    conn().executeScript(QStringLiteral(
+        "insert into partner (partner_kod, nev) values (1, 'A Kft.'), (2, 'B Kft.');"
+        "insert into telephely (telephely_kod, telephely_pkod, nev) values (11, 1, 'A1'), (12, 1, 'A2'), (21, 2, 'B1');"
+        "insert into dolgozo (dolgozo_pkod, dolgozo_tkod, nev) values (1, 12, 'A2 dolgozója'), (2, 21, 'B1 dolgozója');"));
+    auto* f = form();
+    f->openFolder(oldFolder());
+    auto wheel = [](ui::DbGrid* g, int delta) {
+        QWheelEvent e(QPointF(10, 10), g->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(g->viewport(), &e);
+    };
+    EXPECT_EQ(f->ZQueryTelephely.fieldByName(QStringLiteral("nev")).value().toString(), QStringLiteral("A1"));
+    wheel(f->DBGrid3, -120);   // towards the user: one site down
+    EXPECT_EQ(f->ZQueryTelephely.fieldByName(QStringLiteral("nev")).value().toString(), QStringLiteral("A2"));
+    EXPECT_EQ(f->ZQueryDolgozo.fieldByName(QStringLiteral("nev")).value().toString(), QStringLiteral("A2 dolgozója"));
+    wheel(f->DBGridSour, -120);   // one employer down: its sites and their employees follow
+    EXPECT_EQ(f->ZQueryPartner.fieldByName(QStringLiteral("nev")).value().toString(), QStringLiteral("B Kft."));
+    EXPECT_EQ(f->ZQueryTelephely.fieldByName(QStringLiteral("nev")).value().toString(), QStringLiteral("B1"));
+    EXPECT_EQ(f->ZQueryDolgozo.fieldByName(QStringLiteral("nev")).value().toString(), QStringLiteral("B1 dolgozója"));
+    wheel(f->DBGridSour, 120);
+    EXPECT_EQ(f->ZQueryPartner.fieldByName(QStringLiteral("nev")).value().toString(), QStringLiteral("A Kft."));
+    EXPECT_EQ(f->ZQueryDolgozo.recordCount(), 0);   // the first site of A has nobody
 }
