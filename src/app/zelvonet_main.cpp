@@ -1,4 +1,5 @@
 #include "basedata/basedata.h"
+#include "administration/administration.h"
 #include "core/startup.h"
 #include "examinations/examinations.h"
 #include "platform/os/allocator.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
         risk::registerForms(app);
     registers::registerForms(app);
         registers::registerForms(app);
+        administration::registerForms(app);
     });
 }

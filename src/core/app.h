@@ -1,4 +1,5 @@
 #pragma once
+#include "core/importsettings.h"
 #include "core/settings.h"
 #include "core/startupprogress.h"
 
@@ -57,6 +58,8 @@ public:
     // The employee the main window's quick search jumped to: the employee
     // form then lists that one employee (with SingleEmployeeMode).
     qint64 SelectedDolgozoKod = 0;
+    // The old-version import wizard's choices (administration).
+    ImportDBType ImportSettings;
 
     // Ends the program (login refused, server-down window closed): records
     // the request and leaves the message loop; the main window's shutdown

@@ -3,6 +3,7 @@
 #include "basedata/basedata.h"
 #include "core/coreforms.h"
 #include "core/currentemployee.h"
+#include "administration/administration.h"
 #include "core/dm.h"
 #include "core/formregistry.h"
 #include "examinations/examinations.h"
@@ -84,6 +85,7 @@ Tour::Tour(const db::ConnectionParams& params)
     examinations::registerForms(app);
     risk::registerForms(app);
     registers::registerForms(app);
+    administration::registerForms(app);
     // Forms shown modally from a form's opening (pickers, questions) are
     // left at once; messages are recorded.
     m_script.onModal([](QDialog*) { return 0; });

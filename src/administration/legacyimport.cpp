@@ -1,0 +1,915 @@
+#include "administration/legacyimport.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace administration {
+
+ImportError::ImportError(const QString& c)
+    : std::runtime_error(c.toStdString())
+    , cause(c)
+{
+}
+
+namespace {
+
+// How often (in rows) the window is given a chance to repaint.
+constexpr int kRepaintEvery = 250;
+
+bool isIntegerType(const QString& t) { return t == QLatin1String("int2") || t == QLatin1String("int4") || t == QLatin1String("int8"); }
+bool isFloatType(const QString& t) { return t == QLatin1String("numeric") || t == QLatin1String("float4") || t == QLatin1String("float8"); }
+bool isTextType(const QString& t) { return t == QLatin1String("varchar") || t == QLatin1String("bpchar") || t == QLatin1String("text"); }
+
+std::optional<QDate> dateOf(const QVariant& v)
+{
+    QDate d;
+    if (v.typeId() == QMetaType::QDate)
+        d = v.toDate();
+    else if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
+    else if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        for (const char* f : {"yyyy-MM-dd", "yyyy.MM.dd", "yyyy.MM.dd.", "yyyy.M.d", "yyyy.M.d."}) {
+            d = QDate::fromString(s, QLatin1String(f));
+            if (d.isValid())
+                break;
+        }
+    }
+    // The server takes years 1 to 9999 in the text form dates travel in.
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return std::nullopt;
+    return d;
+}
+
+// The old value in the column's type, or none when the column cannot take it.
+std::optional<QVariant> convert(const QVariant& v, const core::ColumnInfo& c)
+{
+    const QString& t = c.type;
+    if (isTextType(t)) {
+        QString s;
+        switch (v.typeId()) {
+        case QMetaType::QString: s = v.toString(); break;
+        case QMetaType::LongLong: case QMetaType::Int: s = QString::number(v.toLongLong()); break;
+        case QMetaType::Double: s = QString::number(v.toDouble(), 'g', 15); break;
+        case QMetaType::Bool: s = v.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
+        case QMetaType::QDate: s = v.toDate().toString(QStringLiteral("yyyy.MM.dd")); break;
+        case QMetaType::QTime: s = v.toTime().toString(QStringLiteral("HH:mm:ss")); break;
+        case QMetaType::QDateTime: s = v.toDateTime().toString(QStringLiteral("yyyy.MM.dd HH:mm:ss")); break;
+        default: return std::nullopt;
+        }
+        if (c.maxLength >= 0 && s.size() > c.maxLength)
+            return std::nullopt;
+        return QVariant(s);
+    }
+    if (isIntegerType(t)) {
+        const auto n = OldData::asInteger(v.typeId() == QMetaType::Bool ? QVariant(qint64(v.toBool())) : v);
+        if (!n)
+            return std::nullopt;
+        const qint64 limit = t == QLatin1String("int2") ? 32767 : t == QLatin1String("int4") ? 2147483647LL
+                                                                                              : std::numeric_limits<qint64>::max();
+        if (*n > limit || *n < -limit - 1)
+            return std::nullopt;
+        return QVariant(*n);
+    }
+    if (isFloatType(t)) {
+        bool ok = false;
+        double d = 0;
+        if (v.typeId() == QMetaType::QString)
+            d = v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            d = v.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            return std::nullopt;
+        return QVariant(d);
+    }
+    if (t == QLatin1String("bool")) {
+        if (v.typeId() == QMetaType::Bool)
+            return v;
+        if (const auto n = OldData::asInteger(v); n && v.typeId() != QMetaType::QString)
+            return QVariant(*n != 0);
+        const QString s = v.toString().trimmed().toLower();
+        static const QStringList yes = {QStringLiteral("true"), QStringLiteral("t"), QStringLiteral("igen"),
+                                        QStringLiteral("i"), QStringLiteral("1"), QStringLiteral("y"), QStringLiteral("yes")};
+        static const QStringList no = {QStringLiteral("false"), QStringLiteral("f"), QStringLiteral("nem"),
+                                       QStringLiteral("n"), QStringLiteral("0"), QStringLiteral("no")};
+        if (yes.contains(s))
+            return QVariant(true);
+        if (no.contains(s))
+            return QVariant(false);
+        return std::nullopt;
+    }
+    if (t == QLatin1String("date")) {
+        const auto d = dateOf(v);
+        return d ? std::optional<QVariant>(QVariant(*d)) : std::nullopt;
+    }
+    if (t == QLatin1String("timestamp") || t == QLatin1String("timestamptz")) {
+        if (v.typeId() == QMetaType::QDateTime) {
+            const QDateTime dt = v.toDateTime();
+            if (dt.isValid() && dt.date().year() >= 1 && dt.date().year() <= 9999)
+                return v;
+            return std::nullopt;
+        }
+        const auto d = dateOf(v);
+        return d ? std::optional<QVariant>(QVariant(QDateTime(*d, QTime(0, 0)))) : std::nullopt;
+    }
+    if (t == QLatin1String("time")) {
+        if (v.typeId() == QMetaType::QTime)
+            return v;
+        if (v.typeId() == QMetaType::QDateTime)
+            return QVariant(v.toDateTime().time());
+        const QTime tm = QTime::fromString(v.toString().trimmed(), QStringLiteral("H:mm:ss"));
+        return tm.isValid() ? std::optional<QVariant>(QVariant(tm)) : std::nullopt;
+    }
+    if (t == QLatin1String("bytea"))
+        return v.typeId() == QMetaType::QByteArray ? std::optional<QVariant>(v) : std::nullopt;
+    return std::nullopt;
+}
+
+// A row the database refuses for its data (class 22) or a constraint (class 23).
+bool isRefusal(const db::Error& e)
+{
+    return e.sqlState().startsWith(QLatin1String("22")) || e.sqlState().startsWith(QLatin1String("23"));
+}
+
+QString q(const QString& identifier) { return db::Connection::quoteIdentifier(identifier); }
+
+} // namespace
+
+LegacyImporter::LegacyImporter(db::Connection& connection, ImportUser user, QString oldFolder, QString importFolder)
+    : m_conn(connection)
+    , m_user(std::move(user))
+    , m_importFolder(std::move(importFolder))
+    , m_old(std::move(oldFolder))
+    , m_catalogue(connection)
+{
+}
+
+void LegacyImporter::caption(const QString& c)
+{
+    if (observer.caption && !c.isEmpty())
+        observer.caption(c);
+}
+
+void LegacyImporter::logLine(const QString& l)
+{
+    if (observer.log)
+        observer.log(l);
+}
+
+void LegacyImporter::tick()
+{
+    ++m_position;
+    if (observer.position)
+        observer.position(m_position);
+    if (++m_ticks % kRepaintEvery == 0 && observer.repaint)
+        observer.repaint();
+}
+
+const core::TableInfo* LegacyImporter::target(const QString& table)
+{
+    const core::TableInfo* t = m_catalogue.table(table);
+    if (!t && !m_summary.skippedCopiers.contains(table))
+        m_summary.skippedCopiers << table;
+    return t;
+}
+
+QVector<MapLine> LegacyImporter::map(const QString& file)
+{
+    auto it = m_maps.find(file);
+    if (it == m_maps.end())
+        it = m_maps.insert(file, readFieldMap(QDir(m_importFolder).filePath(file)));
+    return *it;
+}
+
+LegacyImporter::Prepared LegacyImporter::prepare(const OldTable& old, const core::TableInfo& table,
+                                                 const QVector<MapLine>& lines)
+{
+    Prepared p;
+    p.table = &table;
+    for (const MapLine& l : lines) {
+        const int from = old.fieldIndex(l.oldField);
+        const int to = table.columnIndex(l.newColumn);
+        if (from >= 0 && to >= 0)
+            p.pairs.push_back({from, to});
+    }
+    return p;
+}
+
+LegacyImporter::Values LegacyImporter::mapRow(const Prepared& p, const legacy::Row& row)
+{
+    Values v(p.table->columns.size());
+    for (const auto& [from, to] : p.pairs) {
+        const QVariant& value = row[from];
+        if (value.isNull())
+            continue;
+        if (auto c = convert(value, p.table->columns[to]))
+            v[to] = std::move(*c);
+        else
+            ++m_summary.passedOver;
+    }
+    return v;
+}
+
+void LegacyImporter::setColumn(const core::TableInfo& t, Values& v, const QString& column, const QVariant& value)
+{
+    const int i = t.columnIndex(column);
+    if (i >= 0)
+        v[i] = value;
+}
+
+void LegacyImporter::stamp(const core::TableInfo& t, Values& v, bool insert)
+{
+    if (!t.stamped)
+        return;
+    const QString time = QTime::currentTime().toString(QStringLiteral("H:mm:ss"));
+    if (insert) {
+        setColumn(t, v, QStringLiteral("c_userid"), m_user.login);
+        setColumn(t, v, QStringLiteral("c_date"), QDate::currentDate());
+        setColumn(t, v, QStringLiteral("c_time"), time);
+        setColumn(t, v, QStringLiteral("group_name"), m_user.groupName);
+    } else {
+        setColumn(t, v, QStringLiteral("m_userid"), m_user.login);
+        setColumn(t, v, QStringLiteral("m_date"), QDate::currentDate());
+        setColumn(t, v, QStringLiteral("m_time"), time);
+    }
+}
+
+std::optional<qint64> LegacyImporter::insert(const core::TableInfo& t, const Values& v, const QString& oldKey)
+{
+    QStringList cols, marks;
+    QVector<QVariant> params;
+    for (int i = 0; i < v.size(); ++i) {
+        if (!v[i])
+            continue;
+        cols << q(t.columns[i].name);
+        params << *v[i];
+        marks << QStringLiteral("$%1").arg(params.size());
+    }
+    const QString returning = t.keyColumn.isEmpty() ? QStringLiteral("") : QStringLiteral(" returning ") + q(t.keyColumn);
+    const QString sql = cols.isEmpty()
+        ? QStringLiteral("insert into %1 default values%2").arg(q(t.name), returning)
+        : QStringLiteral("insert into %1 (%2) values (%3)%4").arg(q(t.name), cols.join(QLatin1Char(',')),
+                                                                  marks.join(QLatin1Char(',')), returning);
+    m_conn.exec(QStringLiteral("savepoint zelvo_import_row"));
+    try {
+        const QVariant key = m_conn.scalar(sql, params);
+        m_conn.exec(QStringLiteral("release savepoint zelvo_import_row"));
+        m_touched.insert(t.name);
+        return key.toLongLong();
+    } catch (const db::Error& e) {
+        if (!isRefusal(e))
+            throw;
+        m_conn.exec(QStringLiteral("rollback to savepoint zelvo_import_row"));
+        m_conn.exec(QStringLiteral("release savepoint zelvo_import_row"));
+        m_summary.refused << QStringLiteral("%1, régi kulcs: %2 - %3")
+                                 .arg(t.name, oldKey, e.message().simplified());
+        logLine(QStringLiteral("Elutasított sor: ") + m_summary.refused.last());
+        return std::nullopt;
+    }
+}
+
+void LegacyImporter::runTree(const QVector<CopierSpec>& tree, const Keys& keys, bool log)
+{
+    for (const CopierSpec& spec : tree)
+        runCopier(spec, keys, log);
+}
+
+void LegacyImporter::runCopier(const CopierSpec& spec, const Keys& keys, bool log)
+{
+    const core::TableInfo* t = target(spec.table);
+    if (!t)
+        return;
+    caption(spec.caption);
+    const QVector<MapLine> lines = map(spec.mapFile);
+    QStringList fields;
+    QVector<qint64> values;
+    for (const KeyLink& f : spec.filter) {
+        fields << f.name;
+        values << keys.oldKey.value(f.key);
+    }
+    const QVector<int> rows = m_old.select(spec.oldTable, fields, values);
+    if (rows.isEmpty()) {
+        if (!spec.firstLevel() && log && !spec.logLine.isEmpty())
+            logLine(spec.logLine);
+        return;
+    }
+    if (observer.range)
+        observer.range(rows.size());
+    m_position = 0;
+    const OldTable& old = m_old.table(spec.oldTable);
+    const Prepared p = prepare(old, *t, lines);
+    const int oldKeyIndex = spec.oldKeyField.isEmpty() ? 0 : old.fieldIndex(spec.oldKeyField);
+    for (int r : rows) {
+        tick();
+        const legacy::Row& row = old.rows[r];
+        Values v = mapRow(p, row);
+        for (const KeyLink& s : spec.sets)
+            setColumn(*t, v, s.name, keys.newKey.value(s.key));
+        stamp(*t, v, true);
+        const QVariant oldKey = oldKeyIndex >= 0 && oldKeyIndex < row.size() ? row[oldKeyIndex] : QVariant();
+        const auto newKey = insert(*t, v, oldKey.toString());
+        if (!newKey || spec.children.isEmpty())
+            continue;
+        const auto oldChildKey = OldData::asInteger(oldKey);
+        if (!oldChildKey)
+            continue;   // an old row without its key has no children to find
+        Keys child = keys;
+        child.oldKey[spec.childKey] = *oldChildKey;
+        child.newKey[spec.childKey] = *newKey;
+        runTree(spec.children, child, log);
+        caption(spec.caption);
+    }
+    if (log && !spec.logLine.isEmpty())
+        logLine(spec.logLine);
+}
+
+void LegacyImporter::restartAt(const core::TableInfo& t, qint64 value)
+{
+    if (t.sequence.isEmpty())
+        return;
+    // ALTER SEQUENCE is undone with the transaction that ran it (setval is not).
+    m_conn.exec(QStringLiteral("alter sequence %1 restart with %2").arg(t.sequence).arg(value));
+}
+
+void LegacyImporter::restartAfterMax(const core::TableInfo& t)
+{
+    if (t.keyColumn.isEmpty())
+        return;
+    const QVariant max = m_conn.scalar(QStringLiteral("select max(%1) from %2").arg(q(t.keyColumn), q(t.name)));
+    if (max.isValid() && !max.isNull())
+        restartAt(t, max.toLongLong() + 1);
+}
+
+void LegacyImporter::raiseAboveMax(const core::TableInfo& t)
+{
+    if (t.keyColumn.isEmpty() || t.sequence.isEmpty())
+        return;
+    const QVariant max = m_conn.scalar(QStringLiteral("select max(%1) from %2").arg(q(t.keyColumn), q(t.name)));
+    if (!max.isValid() || max.isNull())
+        return;
+    const qint64 next = m_conn.scalar(QStringLiteral("select case when is_called then last_value + 1 else last_value end from %1")
+                                          .arg(t.sequence)).toLongLong();
+    if (max.toLongLong() + 1 > next)
+        restartAt(t, max.toLongLong() + 1);
+}
+
+QSet<qint64> LegacyImporter::keysOf(const QString& table)
+{
+    QSet<qint64> keys;
+    const core::TableInfo* t = m_catalogue.table(table);
+    if (!t)
+        return keys;
+    db::Query query(&m_conn);
+    query.readOnly = true;
+    query.setSql(QStringLiteral("select %1 from %2").arg(q(t->keyColumn), q(t->name)));
+    query.open();
+    for (query.first(); !query.eof(); query.next())
+        keys.insert(query.field(0).value().toLongLong());
+    return keys;
+}
+
+template <class F> void LegacyImporter::inTransaction(F&& body)
+{
+    m_conn.startTransaction();
+    try {
+        body();
+        m_conn.commit();
+    } catch (const ImportError&) {
+        m_conn.rollback();
+        throw;
+    } catch (const db::Error& e) {
+        m_conn.rollback();
+        throw ImportError(e.message());
+    } catch (const legacy::Error& e) {
+        m_conn.rollback();
+        throw ImportError(QStringLiteral("%1: %2").arg(e.message(), e.fileName()));
+    } catch (const MapFileError& e) {
+        m_conn.rollback();
+        throw ImportError(QString::fromStdString(e.what()));
+    } catch (...) {
+        m_conn.rollback();
+        throw;
+    }
+}
+
+void LegacyImporter::treeFiles(const QVector<CopierSpec>& tree, QStringList& oldTables, QStringList& maps)
+{
+    for (const CopierSpec* c : flatten(tree)) {
+        if (!m_catalogue.table(c->table))
+            continue;
+        oldTables << c->oldTable;
+        maps << c->mapFile;
+    }
+}
+
+QStringList LegacyImporter::checkFiles(const QStringList& oldTables, const QStringList& maps)
+{
+    QStringList missing;
+    for (const QString& t : oldTables) {
+        try {
+            m_old.check(t);
+        } catch (const legacy::Error& e) {
+            const QString line = QStringLiteral("%1 (%2)").arg(e.fileName(), e.message());
+            if (!missing.contains(line))
+                missing << line;
+        }
+    }
+    for (const QString& m : maps) {
+        const QString path = QDir(m_importFolder).filePath(m);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) && !missing.contains(path))
+            missing << path;
+    }
+    return missing;
+}
+
+QStringList LegacyImporter::preflightFull(const ImportOptions& o)
+{
+    QStringList oldTables, maps;
+    auto top = [&](const QString& table, const QString& oldTable, const QString& mapFile) {
+        if (m_catalogue.table(table)) {
+            oldTables << oldTable;
+            maps << mapFile;
+        }
+    };
+    top(QStringLiteral("tulajdonos"), QStringLiteral("tulaj"), QStringLiteral("tulajdonos.imp"));
+    top(QStringLiteral("partner"), QStringLiteral("partner"), QStringLiteral("partner.imp"));
+    top(QStringLiteral("telephely"), QStringLiteral("ptelep"), QStringLiteral("partner_telep.imp"));
+    top(QStringLiteral("dolgozo"), QStringLiteral("dolgozo"), QStringLiteral("dolgozo.imp"));
+    treeFiles(employeeTree(), oldTables, maps);
+    top(QStringLiteral("kockazat_felmero"), QStringLiteral("felmero"), QStringLiteral("felmero.imp"));
+    if (m_catalogue.table(QStringLiteral("kockazat_felmero")))
+        treeFiles(surveyTree(), oldTables, maps);
+    if (o.CopyPsySamples) {
+        top(QStringLiteral("kockazat_pszminta"), QStringLiteral("pszmintatorzs"), QStringLiteral("pszminta_torzs.imp"));
+        top(QStringLiteral("kockazat_pszmintapont"), QStringLiteral("pszmintapont"), QStringLiteral("pszminta_pont.imp"));
+    }
+    top(QStringLiteral("egyeb_szerzodes"), QStringLiteral("szerzodes"), QStringLiteral("egyeb_szerzodes.imp"));
+    top(QStringLiteral("naptar"), QStringLiteral("naptar"), QStringLiteral("naptar.imp"));
+    if (o.CopyStreets)
+        top(QStringLiteral("fixdata_utcanevek"), QStringLiteral("utcanevek"), QStringLiteral("fixdata_utcanevek.imp"));
+    if (o.CopyChemicals)
+        top(QStringLiteral("fixdata_vegyianyag"), QStringLiteral("vegyianyag"), QStringLiteral("fixdata_vegyianyag.imp"));
+    if (o.CopyClinics)
+        top(QStringLiteral("fixdata_rendelok"), QStringLiteral("rendelok"), QStringLiteral("fixdata_rendelo.imp.imp"));
+    return checkFiles(oldTables, maps);
+}
+
+QStringList LegacyImporter::preflightSelective()
+{
+    QStringList oldTables = {QStringLiteral("partner"), QStringLiteral("ptelep"), QStringLiteral("dolgozo")};
+    QStringList maps = {QStringLiteral("partner.imp"), QStringLiteral("partner_telep.imp"), QStringLiteral("dolgozo.imp")};
+    treeFiles(employeeTree(), oldTables, maps);
+    return checkFiles(oldTables, maps);
+}
+
+void LegacyImporter::copyTopLevel(const QString& oldTable, const QString& table, const QString& mapFile,
+                                  const QString& captionText, const QString& logText)
+{
+    const core::TableInfo* t = target(table);
+    if (!t)
+        return;
+    caption(captionText);
+    const OldTable& old = m_old.table(oldTable);
+    const Prepared p = prepare(old, *t, map(mapFile));
+    if (observer.range)
+        observer.range(old.rows.size());
+    m_position = 0;
+    for (const legacy::Row& row : old.rows) {
+        tick();
+        Values v = mapRow(p, row);
+        if (table == QLatin1String("naptar"))
+            setColumn(*t, v, QStringLiteral("naptar_userkod"), m_user.userKod);
+        stamp(*t, v, true);
+        insert(*t, v, row.isEmpty() ? QString() : row[0].toString());
+    }
+    restartAfterMax(*t);
+    if (!logText.isEmpty())
+        logLine(logText);
+}
+
+LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
+{
+    m_summary = Summary();
+    inTransaction([&] {
+        auto seq1 = [&](const QString& table) {
+            if (const core::TableInfo* t = m_catalogue.table(table))
+                restartAt(*t, 1);
+        };
+        // 1. The employer, site and contact keys start again at 1.
+        seq1(QStringLiteral("partner"));
+        seq1(QStringLiteral("telephely"));
+        seq1(QStringLiteral("partner_kapcsolat"));
+
+        // 2. The owner: every old row edits the one owner row (or makes it).
+        if (const core::TableInfo* t = target(QStringLiteral("tulajdonos"))) {
+            caption(QStringLiteral("Tulajdonos adatainak másolása"));
+            const OldTable& old = m_old.table(QStringLiteral("tulaj"));
+            const Prepared p = prepare(old, *t, map(QStringLiteral("tulajdonos.imp")));
+            for (const legacy::Row& row : old.rows) {
+                tick();
+                Values v = mapRow(p, row);
+                const QVariant existing = m_conn.scalar(QStringLiteral("select min(%1) from %2").arg(q(t->keyColumn), q(t->name)));
+                if (existing.isNull() || !existing.isValid()) {
+                    stamp(*t, v, true);
+                    insert(*t, v, QString());
+                    continue;
+                }
+                stamp(*t, v, false);
+                QStringList sets;
+                QVector<QVariant> params;
+                for (int i = 0; i < v.size(); ++i)
+                    if (v[i] && t->columns[i].name != t->keyColumn) {
+                        params << *v[i];
+                        sets << QStringLiteral("%1 = $%2").arg(q(t->columns[i].name)).arg(params.size());
+                    }
+                params << existing;
+                m_conn.exec(QStringLiteral("savepoint zelvo_import_row"));
+                try {
+                    m_conn.exec(QStringLiteral("update %1 set %2 where %3 = $%4")
+                                    .arg(q(t->name), sets.join(QLatin1Char(',')), q(t->keyColumn))
+                                    .arg(params.size()),
+                                params);
+                    m_conn.exec(QStringLiteral("release savepoint zelvo_import_row"));
+                } catch (const db::Error& e) {
+                    if (!isRefusal(e))
+                        throw;
+                    m_conn.exec(QStringLiteral("rollback to savepoint zelvo_import_row"));
+                    m_summary.refused << QStringLiteral("tulajdonos - %1").arg(e.message().simplified());
+                    logLine(QStringLiteral("Elutasított sor: ") + m_summary.refused.last());
+                }
+            }
+            logLine(QStringLiteral("Tulajdonos adatainak másolása - Rendben"));
+        }
+
+        // 3. Employers, stamped with the importing user's group.
+        const core::TableInfo* partner = target(QStringLiteral("partner"));
+        if (partner) {
+            caption(QStringLiteral("Partnerek másolása"));
+            const OldTable& old = m_old.table(QStringLiteral("partner"));
+            const Prepared p = prepare(old, *partner, map(QStringLiteral("partner.imp")));
+            if (observer.range)
+                observer.range(old.rows.size());
+            m_position = 0;
+            for (const legacy::Row& row : old.rows) {
+                tick();
+                Values v = mapRow(p, row);
+                stamp(*partner, v, true);
+                setColumn(*partner, v, QStringLiteral("group_name"), m_user.groupName);
+                insert(*partner, v, old.value(int(&row - old.rows.data()), QStringLiteral("partner_kod")).toString());
+            }
+            logLine(QStringLiteral("Partnerek másolása - Rendben"));
+            restartAfterMax(*partner);
+        }
+        const QSet<qint64> partners = keysOf(QStringLiteral("partner"));
+
+        // 4. Sites in the order of their employer; a site whose employer was
+        // not copied is not stored.
+        const core::TableInfo* site = target(QStringLiteral("telephely"));
+        if (site) {
+            caption(QStringLiteral("Telephelyek másolása"));
+            const OldTable& old = m_old.table(QStringLiteral("ptelep"));
+            const Prepared p = prepare(old, *site, map(QStringLiteral("partner_telep.imp")));
+            const int pkod = site->columnIndex(QStringLiteral("telephely_pkod"));
+            if (observer.range)
+                observer.range(old.rows.size());
+            m_position = 0;
+            for (int r : m_old.orderedBy(QStringLiteral("ptelep"), QStringLiteral("ptelep_pkod"))) {
+                tick();
+                Values v = mapRow(p, old.rows[r]);
+                if (pkod < 0 || !v[pkod] || !partners.contains(v[pkod]->toLongLong()))
+                    continue;
+                stamp(*site, v, true);
+                insert(*site, v, old.value(r, QStringLiteral("ptelep_kod")).toString());
+            }
+            logLine(QStringLiteral("Telephelyek másolása - Rendben"));
+            restartAfterMax(*site);
+        }
+        const QSet<qint64> sites = keysOf(QStringLiteral("telephely"));
+
+        // 5. Employees with their records.
+        if (const core::TableInfo* dolgozo = target(QStringLiteral("dolgozo"))) {
+            caption(QStringLiteral("Dolgozók másolása"));
+            static const char* const restarted[] = {
+                "dolgozo", "dolgozo_alap", "dolgozo_allergia", "dolgozo_orvalk", "dolgozo_feor", "dolgozo_audio",
+                "dolgozo_csalad", "dolgozo_ellatas", "dolgozo_exp", "dolgozo_exp_bio", "dolgozo_gyogyszer",
+                "dolgozo_labor", "dolgozo_labor_ver", "dolgozo_labor_vizelet", "dolgozo_mutet", "dolgozo_panasz",
+                "dolgozo_spirometria", "egyeb_nyilatkozat", "dolgozo_foglalkoz", "dolgozo_gepalk", "dolgozo_hajos",
+                "dolgozo_hajos_ny", "dolgozo_lofalk", "dolgozo_oltas", "dolgozo_oltas_ny", "kockazat_felmero",
+                "kockazat_felmeroeve", "kockazat_felmeropszicho", "kockazat_felmerovegyi", "kockazat_pszelemzes",
+                "kockazat_pszelemzespont", "biokockazat", "biokockazat_pont"};
+            for (const char* name : restarted)
+                seq1(QString::fromLatin1(name));
+            const OldTable& old = m_old.table(QStringLiteral("dolgozo"));
+            const Prepared p = prepare(old, *dolgozo, map(QStringLiteral("dolgozo.imp")));
+            const int pk = dolgozo->columnIndex(QStringLiteral("dolgozo_pkod"));
+            const int tk = dolgozo->columnIndex(QStringLiteral("dolgozo_tkod"));
+            const int oldKey = old.fieldIndex(QStringLiteral("dolgozo_kod"));
+            for (int r = 0; r < old.rows.size(); ++r) {
+                caption(QStringLiteral("Dolgozók másolása"));
+                if (observer.range)
+                    observer.range(old.rows.size());
+                m_position = r;
+                tick();
+                const legacy::Row& row = old.rows[r];
+                Values v = mapRow(p, row);
+                if (!v[pk] || !v[tk] || !partners.contains(v[pk]->toLongLong()) || !sites.contains(v[tk]->toLongLong())) {
+                    ++m_summary.skippedEmployees;
+                    continue;
+                }
+                stamp(*dolgozo, v, true);
+                const QVariant oldD = oldKey >= 0 ? row[oldKey] : QVariant();
+                const auto newD = insert(*dolgozo, v, oldD.toString());
+                if (!newD) {
+                    ++m_summary.skippedEmployees;
+                    continue;
+                }
+                const auto d = OldData::asInteger(oldD);
+                if (!d)
+                    continue;
+                Keys keys;
+                keys.oldKey['P'] = keys.newKey['P'] = v[pk]->toLongLong();
+                keys.oldKey['T'] = keys.newKey['T'] = v[tk]->toLongLong();
+                keys.oldKey['D'] = *d;
+                keys.newKey['D'] = *newD;
+                runTree(employeeTree(), keys, true);
+            }
+            logLine(QStringLiteral("Dolgozók másolása - Rendben"));
+            restartAfterMax(*dolgozo);
+        }
+
+        // 6. Surveys with their sub-tables.
+        if (const core::TableInfo* felmero = target(QStringLiteral("kockazat_felmero"))) {
+            caption(QStringLiteral("Felmérők másolása"));
+            for (const char* name : {"kockazat_felmero", "kockazat_felmeroeve", "kockazat_felmeropszicho", "kockazat_felmerovegyi"})
+                seq1(QString::fromLatin1(name));
+            const OldTable& old = m_old.table(QStringLiteral("felmero"));
+            if (!old.rows.isEmpty()) {
+                const Prepared p = prepare(old, *felmero, map(QStringLiteral("felmero.imp")));
+                const int pk = felmero->columnIndex(QStringLiteral("kockazat_felmero_pkod"));
+                const int tk = felmero->columnIndex(QStringLiteral("kockazat_felmero_tkod"));
+                const int oldKey = old.fieldIndex(QStringLiteral("felmero_kod"));
+                for (int r = 0; r < old.rows.size(); ++r) {
+                    caption(QStringLiteral("Felmérők másolása"));
+                    if (observer.range)
+                        observer.range(old.rows.size());
+                    m_position = r;
+                    tick();
+                    const legacy::Row& row = old.rows[r];
+                    Values v = mapRow(p, row);
+                    stamp(*felmero, v, true);
+                    const QVariant oldF = oldKey >= 0 ? row[oldKey] : QVariant();
+                    const auto newF = insert(*felmero, v, oldF.toString());
+                    const auto f = OldData::asInteger(oldF);
+                    if (!newF || !f)
+                        continue;
+                    Keys keys;
+                    keys.oldKey['P'] = keys.newKey['P'] = pk >= 0 && v[pk] ? v[pk]->toLongLong() : 0;
+                    keys.oldKey['T'] = keys.newKey['T'] = tk >= 0 && v[tk] ? v[tk]->toLongLong() : 0;
+                    keys.oldKey['F'] = *f;
+                    keys.newKey['F'] = *newF;
+                    runTree(surveyTree(), keys, true);
+                }
+                logLine(QStringLiteral("Felmérők másolása - Rendben"));
+                restartAfterMax(*felmero);
+            }
+        }
+
+        // 7. Psychosocial sample protocols, replaced on request.
+        if (o.CopyPsySamples) {
+            const core::TableInfo* head = target(QStringLiteral("kockazat_pszminta"));
+            const core::TableInfo* point = target(QStringLiteral("kockazat_pszmintapont"));
+            if (head && point) {
+                caption(QStringLiteral("Pszichoszociális jegyzőkönyv minták törlése"));
+                m_conn.exec(QStringLiteral("truncate table kockazat_pszminta cascade"));
+                restartAt(*head, 1);
+                restartAt(*point, 1);
+                logLine(QStringLiteral("Pszichoszociális jegyzőkönyv minták törlése - Rendben"));
+                copyTopLevel(QStringLiteral("pszmintatorzs"), head->name, QStringLiteral("pszminta_torzs.imp"),
+                             QStringLiteral("Pszichoszociális Jegyzőkönyv minta törzs másolása"),
+                             QStringLiteral("Pszichoszociális Jegyzőkönyv minta törzs másolása - Rendben"));
+                copyTopLevel(QStringLiteral("pszmintapont"), point->name, QStringLiteral("pszminta_pont.imp"),
+                             QStringLiteral("Pszichoszociális Jegyzőkönyv minta pont másolása"),
+                             QStringLiteral("Jegyzőkönyv minta pont másolása - Rendben"));
+            }
+        }
+
+        // 8. Contracts; 9. the diary, all of it the importing user's.
+        for (const auto& [table, oldTable, mapFile, cap] :
+             {std::tuple{QStringLiteral("egyeb_szerzodes"), QStringLiteral("szerzodes"), QStringLiteral("egyeb_szerzodes.imp"),
+                         QStringLiteral("Szerződések másolása")},
+              std::tuple{QStringLiteral("naptar"), QStringLiteral("naptar"), QStringLiteral("naptar.imp"),
+                         QStringLiteral("Naptár másolása")}}) {
+            const core::TableInfo* t = target(table);
+            if (!t)
+                continue;
+            caption(cap);
+            restartAt(*t, 1);
+            if (!m_old.table(oldTable).rows.isEmpty())
+                copyTopLevel(oldTable, table, mapFile, cap, cap + QStringLiteral(" - Rendben"));
+        }
+
+        // 10 to 12. The catalogues the user chose to replace.
+        struct Catalogue {
+            bool chosen;
+            const char *table, *oldTable, *mapFile, *name;
+        };
+        const Catalogue catalogues[] = {
+            {o.CopyStreets, "fixdata_utcanevek", "utcanevek", "fixdata_utcanevek.imp", "Utcanevek"},
+            {o.CopyChemicals, "fixdata_vegyianyag", "vegyianyag", "fixdata_vegyianyag.imp", "Vegyianyagok"},
+            {o.CopyClinics, "fixdata_rendelok", "rendelok", "fixdata_rendelo.imp.imp", "Rendelők"},
+        };
+        for (const Catalogue& c : catalogues) {
+            if (!c.chosen)
+                continue;
+            const core::TableInfo* t = target(QString::fromLatin1(c.table));
+            if (!t)
+                continue;
+            const QString name = QString::fromUtf8(c.name);
+            caption(name + QStringLiteral(" törlése"));
+            m_conn.exec(QStringLiteral("truncate table %1").arg(q(t->name)));
+            logLine(name + QStringLiteral(" törlése - Rendben"));
+            restartAt(*t, 1);
+            copyTopLevel(QString::fromLatin1(c.oldTable), t->name, QString::fromLatin1(c.mapFile),
+                         name + QStringLiteral(" másolása"), name + QStringLiteral(" másolása - Rendben"));
+        }
+        for (const QString& n : m_old.notes())
+            logLine(n);
+        if (m_summary.passedOver > 0)
+            logLine(QStringLiteral("Át nem vehető (kihagyott) mezőértékek száma: %1").arg(m_summary.passedOver));
+    });
+    return m_summary;
+}
+
+// ---- The selective import ------------------------------------------------
+
+LegacyImporter::Outcome LegacyImporter::copyPartnerWithSites(qint64 oldPartnerKod)
+{
+    m_summary = Summary();
+    m_touched.clear();
+    Outcome outcome = Outcome::Copied;
+    inTransaction([&] {
+        const core::TableInfo* partner = target(QStringLiteral("partner"));
+        const core::TableInfo* site = target(QStringLiteral("telephely"));
+        if (!partner || !site)
+            return;
+        const QVector<MapLine> partnerMap = map(QStringLiteral("partner.imp"));
+        caption(QStringLiteral("Partnerek másolása"));
+        const QVector<int> rows = m_old.select(QStringLiteral("partner"), {QStringLiteral("partner_kod")}, {oldPartnerKod});
+        if (observer.range)
+            observer.range(rows.size());
+        const OldTable& old = m_old.table(QStringLiteral("partner"));
+        if (!rows.isEmpty()) {
+            // Letter case is compared here: the server's lower() follows the
+            // database's locale, which may not know the accented letters.
+            const QString name = old.value(rows.first(), QStringLiteral("partner_nev")).toString().toLower();
+            db::Query names(&m_conn);
+            names.readOnly = true;
+            names.setSql(QStringLiteral("select nev from partner where nev is not null"));
+            names.open();
+            for (names.first(); !names.eof(); names.next())
+                if (names.field(0).value().toString().toLower() == name) {
+                    outcome = Outcome::Exists;
+                    return;
+                }
+        }
+        if (rows.isEmpty()) {
+            outcome = Outcome::NoRow;
+            return;
+        }
+        m_position = 0;
+        tick();
+        Values v = mapRow(prepare(old, *partner, partnerMap), old.rows[rows.first()]);
+        stamp(*partner, v, true);
+        setColumn(*partner, v, QStringLiteral("group_name"), m_user.groupName);
+        const auto newPartner = insert(*partner, v, QString::number(oldPartnerKod));
+        if (!newPartner) {
+            outcome = Outcome::Refused;
+            return;
+        }
+        const QVector<MapLine> siteMap = map(QStringLiteral("partner_telep.imp"));
+        caption(QStringLiteral("Telephelyek másolása"));
+        const OldTable& oldSites = m_old.table(QStringLiteral("ptelep"));
+        const Prepared p = prepare(oldSites, *site, siteMap);
+        for (int r : m_old.select(QStringLiteral("ptelep"), {QStringLiteral("ptelep_pkod")}, {oldPartnerKod})) {
+            tick();
+            Values sv = mapRow(p, oldSites.rows[r]);
+            setColumn(*site, sv, QStringLiteral("telephely_pkod"), *newPartner);
+            stamp(*site, sv, true);
+            insert(*site, sv, oldSites.value(r, QStringLiteral("ptelep_kod")).toString());
+        }
+        raiseAboveMax(*partner);
+        raiseAboveMax(*site);
+    });
+    return outcome;
+}
+
+LegacyImporter::Outcome LegacyImporter::copySite(qint64 oldPartnerKod, qint64 oldSiteKod, qint64 targetPartnerKod)
+{
+    m_summary = Summary();
+    m_touched.clear();
+    Outcome outcome = Outcome::Copied;
+    inTransaction([&] {
+        const core::TableInfo* site = target(QStringLiteral("telephely"));
+        if (!site)
+            return;
+        QVector<MapLine> lines = map(QStringLiteral("partner_telep.imp"));
+        // A single site always takes a new key from the sequence.
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const MapLine& l) { return l.newColumn == QLatin1String("telephely_kod"); }),
+                    lines.end());
+        caption(QStringLiteral("Telephelyek másolása"));
+        const QVector<int> rows = m_old.select(QStringLiteral("ptelep"), {QStringLiteral("ptelep_pkod"), QStringLiteral("ptelep_kod")},
+                                               {oldPartnerKod, oldSiteKod});
+        if (observer.range)
+            observer.range(rows.size());
+        if (rows.isEmpty()) {
+            outcome = Outcome::NoRow;
+            return;
+        }
+        const OldTable& old = m_old.table(QStringLiteral("ptelep"));
+        m_position = 0;
+        tick();
+        Values v = mapRow(prepare(old, *site, lines), old.rows[rows.first()]);
+        setColumn(*site, v, QStringLiteral("telephely_pkod"), targetPartnerKod);
+        if (!m_conn.scalar(QStringLiteral("select 1 from partner where partner_kod = $1"), {targetPartnerKod}).isValid()) {
+            outcome = Outcome::NoParent;
+            return;
+        }
+        stamp(*site, v, true);
+        if (!insert(*site, v, QString::number(oldSiteKod)))
+            outcome = Outcome::Refused;
+        raiseAboveMax(*site);
+    });
+    return outcome;
+}
+
+LegacyImporter::Outcome LegacyImporter::copyEmployee(qint64 oldDolgozoKod, qint64 oldPartnerKod, qint64 oldSiteKod,
+                                                     qint64 targetPartnerKod, qint64 targetSiteKod)
+{
+    m_summary = Summary();
+    m_touched.clear();
+    Outcome outcome = Outcome::Copied;
+    inTransaction([&] {
+        const core::TableInfo* dolgozo = target(QStringLiteral("dolgozo"));
+        if (!dolgozo)
+            return;
+        const QVector<int> rows = m_old.select(QStringLiteral("dolgozo"),
+                                               {QStringLiteral("dolgozo_kod"), QStringLiteral("dolgozo_pkod"), QStringLiteral("dolgozo_tkod")},
+                                               {oldDolgozoKod, oldPartnerKod, oldSiteKod});
+        if (observer.range)
+            observer.range(rows.size());
+        const OldTable& old = m_old.table(QStringLiteral("dolgozo"));
+        if (!rows.isEmpty()) {
+            const QVariant taj = old.value(rows.first(), QStringLiteral("dolgozo_taj"));
+            if (!taj.isNull()
+                && m_conn.scalar(QStringLiteral("select 1 from dolgozo where dolgozo_pkod = $1 and dolgozo_tkod = $2 "
+                                                "and lower(taj) = lower($3) limit 1"),
+                                 {targetPartnerKod, targetSiteKod, taj.toString()}).isValid()) {
+                outcome = Outcome::Exists;
+                return;
+            }
+        }
+        if (rows.isEmpty()) {
+            outcome = Outcome::NoRow;
+            return;
+        }
+        m_position = 0;
+        tick();
+        Values v = mapRow(prepare(old, *dolgozo, map(QStringLiteral("dolgozo.imp"))), old.rows[rows.first()]);
+        setColumn(*dolgozo, v, QStringLiteral("dolgozo_pkod"), targetPartnerKod);
+        setColumn(*dolgozo, v, QStringLiteral("dolgozo_tkod"), targetSiteKod);
+        if (!m_conn.scalar(QStringLiteral("select 1 from partner where partner_kod = $1"), {targetPartnerKod}).isValid()) {
+            outcome = Outcome::NoParent;
+            return;
+        }
+        stamp(*dolgozo, v, true);
+        const auto newD = insert(*dolgozo, v, QString::number(oldDolgozoKod));
+        if (!newD) {
+            outcome = Outcome::Refused;
+            return;
+        }
+        // The old records are found with the employee's own old keys and
+        // linked to the chosen site.
+        Keys keys;
+        keys.oldKey['P'] = oldPartnerKod;
+        keys.oldKey['T'] = oldSiteKod;
+        keys.oldKey['D'] = oldDolgozoKod;
+        keys.newKey['P'] = targetPartnerKod;
+        keys.newKey['T'] = targetSiteKod;
+        keys.newKey['D'] = *newD;
+        runTree(employeeTree(), keys, false);
+        for (const QString& table : std::as_const(m_touched))
+            if (const core::TableInfo* t = m_catalogue.table(table))
+                raiseAboveMax(*t);
+    });
+    return outcome;
+}
+
+} // namespace administration

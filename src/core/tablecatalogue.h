@@ -1,0 +1,58 @@
+#pragma once
+// What the bulk copies need to know of a table of the database: whether it
+// exists, its columns with their types and widths, its key column, the key's
+// sequence (as the server names it, pg_get_serial_sequence) and whether the
+// program stamps the audit columns of its rows. Read from the server's
+// catalogue once per table and kept.
+//
+//   core::TableCatalogue cat(dm.ZConnection);
+//   if (const core::TableInfo* t = cat.table("dolgozo_alap")) ... t->keyColumn, t->sequence ...
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+namespace core {
+
+struct ColumnInfo {
+    QString name;
+    QString type;        // the server's type name: int4, varchar, text, bool, date, numeric...
+    int maxLength = -1;  // characters of a varchar/char column; -1 when unbounded
+    bool notNull = false;
+};
+
+struct TableInfo {
+    QString name;
+    QString keyColumn;   // the primary key's column (empty when none or composite)
+    QString sequence;    // the key's sequence, schema-qualified as the server gives it; empty when none
+    bool stamped = false;
+    QVector<ColumnInfo> columns;
+
+    // The column of that name ignoring letter case; -1 when none.
+    int columnIndex(const QString& column) const;
+};
+
+class TableCatalogue {
+public:
+    explicit TableCatalogue(db::Connection& connection);
+
+    // The table, or nullptr when the database has no such table.
+    const TableInfo* table(const QString& name);
+    // Forgets what was read (after a schema change).
+    void clear() { m_tables.clear(); }
+
+    // Whether the program stamps creation and change columns (user, date,
+    // time, group) on the rows of this table when it stores them.
+    static bool isStamped(const QString& table);
+
+private:
+    db::Connection& m_connection;
+    QHash<QString, std::optional<TableInfo>> m_tables;   // keyed by lower-case name
+};
+
+} // namespace core
