@@ -61,9 +61,7 @@ TFormKockazat_PszMinta::TFormKockazat_PszMinta(core::App& app, QWidget* parent)
 
     DBGridTorzs->addColumn(SampleKey, QStringLiteral("Sorszám"), 70);
     DBGridTorzs->addColumn(QStringLiteral("nev"), QStringLiteral("Minta név"), 600);
-    DBGridPont->addColumn(QStringLiteral("ertek"), QStringLiteral("Sorszám"), 80);
-    DBGridPont->addColumn(QStringLiteral("vegpont"), QStringLiteral("Végpont"), 60);
-    DBGridPont->addColumn(QStringLiteral("szoveg"), QStringLiteral("Vizsgálati szöveg"), 580);
+    pointColumns();
 
     buildPanels();
     buildReport();
@@ -227,7 +225,17 @@ void TFormKockazat_PszMinta::FormShow()
     PanelDuplicate->hide();
     PanelAlap->show();
     TFormSablon03::FormShow();
+    pointColumns();   // the template's show puts every field back into the grid
     showSampleName();
+}
+
+void TFormKockazat_PszMinta::pointColumns()
+{
+    DBGridPont->clearColumns();
+    DBGridPont->addColumn(QStringLiteral("ertek"), QStringLiteral("Sorszám"), 80);
+    DBGridPont->addColumn(QStringLiteral("vegpont"), QStringLiteral("Végpont"), 60);
+    DBGridPont->addColumn(QStringLiteral("szoveg"), QStringLiteral("Vizsgálati szöveg"), 580);
+    DBGridPont->setDataSource(&DataSourceKockazat_PszMintaPont);
 }
 
 bool TFormKockazat_PszMinta::onKeyDown(QKeyEvent* event)

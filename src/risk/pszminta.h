@@ -55,6 +55,7 @@ protected:
 private:
     void buildPanels();
     void buildReport();
+    void pointColumns();
     void showSampleName();
     void updateCounter();
     QVariant sampleKey() const;

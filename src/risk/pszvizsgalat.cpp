@@ -174,8 +174,7 @@ TFormKockazat_PszVizsgalat::TFormKockazat_PszVizsgalat(core::App& app, QWidget* 
 
     DBGridTorzs->addColumn(QStringLiteral("sorszam"), QStringLiteral("Sorszám"), 70);
     DBGridTorzs->addColumn(QStringLiteral("nev"), QStringLiteral("Vizsgálat neve"), 600);
-    DBGridPont->addColumn(QStringLiteral("ertek"), QStringLiteral("Sorszám"), 80);
-    DBGridPont->addColumn(QStringLiteral("szoveg"), QStringLiteral("Vizsgálati szöveg"), 640);
+    pointColumns();
 
     // The template's sample and filter buttons have no use here.
     SpeedButtonCopy->hide();
@@ -191,6 +190,9 @@ TFormKockazat_PszVizsgalat::TFormKockazat_PszVizsgalat(core::App& app, QWidget* 
     };
     // The points go with the examination (the schema's cascade, in the delete's transaction).
     q.afterDelete = [this](db::DataSet&) { renumber(); };
+    q.beforeDelete = [this](db::DataSet&) {
+        PanelProgress->findChild<QLabel*>()->setText(QStringLiteral("Törlés folyamatban"));
+    };
 
     core::RecordList::Config list;
     list.query = &q;
@@ -513,7 +515,16 @@ void TFormKockazat_PszVizsgalat::FormShow()
     PanelHelp->hide();
     setListOrder(QStringLiteral("nev"));
     TFormSablon04::FormShow();
+    pointColumns();   // the template's show puts every field back into the grid
     showName();
+}
+
+void TFormKockazat_PszVizsgalat::pointColumns()
+{
+    DBGridPont->clearColumns();
+    DBGridPont->addColumn(QStringLiteral("ertek"), QStringLiteral("Sorszám"), 80);
+    DBGridPont->addColumn(QStringLiteral("szoveg"), QStringLiteral("Vizsgálati szöveg"), 640);
+    DBGridPont->setDataSource(&DataSourceKockazat_PszElemzesPont);
 }
 
 void TFormKockazat_PszVizsgalat::FormClose()

@@ -133,6 +133,7 @@ private:
     void buildMasterPanel();
     void buildPointPanel();
     void buildReports();
+    void pointColumns();
     void showName();
     void setListOrder(const QString& field);
     void renumber();
