@@ -471,6 +471,8 @@ void RecordList::PostRecord()
         try {
             conn->startTransaction();
             q.post();
+            if (postedInTransaction)
+                postedInTransaction(inserted);
             conn->commit();
         } catch (const db::Abort&) {
             conn->rollback();   // the form's own check has told the user why

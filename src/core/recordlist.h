@@ -139,6 +139,10 @@ public:
     std::function<bool()> checkRecord;           // after the required fields; false stops the post
     std::function<void()> beforePost;            // inside the post, after the stamps
     std::function<void(bool inserted)> afterPost;// after the commit, before the list is reopened
+    // Inside the post's transaction, right after the row is stored and before
+    // the commit: further writes that must stand or fall with the row (a
+    // failure rolls the whole post back).
+    std::function<void(bool inserted)> postedInTransaction;
     std::function<void()> afterOpen;             // after the row count and the paging bar
     std::function<void()> preview;               // prepares the report and shows the preview
     std::function<void()> findChanged;           // replaces the quick-find rule

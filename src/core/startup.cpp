@@ -7,6 +7,7 @@
 #include "core/formload.h"
 #include "core/formregistry.h"
 #include "core/update.h"
+#include "platform/office/rtf_reader.h"
 #include "platform/os/printers.h"
 #include "platform/os/single_instance_lock.h"
 #include "platform/ui/dialogs.h"
@@ -94,6 +95,8 @@ int runClient(int argc, char** argv, const std::function<void(App&)>& registerFo
     if (qtTexts.load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+    // Rich-text contents (RTF files and columns) print through our own reader.
+    office::RtfReader::installReportConverter();
 
     const auto testPrinters = printersFromEnvironment();
     std::unique_ptr<os::ScopedPrinterProvider> printerScope;

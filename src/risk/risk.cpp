@@ -4,6 +4,8 @@
 #include "core/formregistry.h"
 #include "risk/eve.h"
 #include "risk/kockazat_zelvo.h"
+#include "risk/pszminta.h"
+#include "risk/pszvizsgalat.h"
 #include "risk/vegyi_minta.h"
 #include "risk/vegyianyag_kockazat.h"
 #include "risk/vegyianyagok.h"
@@ -23,6 +25,10 @@ void registerForms(core::App& app)
     forms.addForm(QStringLiteral("TFormVegyiminta_Export"), [&app] { return std::make_unique<TFormVegyiminta_Export>(app); });
     forms.addForm(QStringLiteral("TFormVegyiminta_Import"), [&app] { return std::make_unique<TFormVegyiminta_Import>(app); });
     forms.addForm(QStringLiteral("TFormKockazat_Zelvo"), [&app] { return std::make_unique<TFormKockazat_Zelvo>(app); });
+    // Psychosocial sample trees and examinations.
+    forms.addForm(QStringLiteral("TFormKockazat_PszMinta"), [&app] { return std::make_unique<TFormKockazat_PszMinta>(app); });
+    forms.addForm(QStringLiteral("TFormKockazat_PszVizsgalat"),
+                  [&app] { return std::make_unique<TFormKockazat_PszVizsgalat>(app); });
 }
 
 } // namespace risk

@@ -1,0 +1,550 @@
+#include "platform/office/rtf_reader.h"
+
+#include "platform/os/windows1250.h"
+#include "platform/report/text_layout.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QVector>
+#include <vector>
+
+namespace office {
+
+namespace {
+
+// Destinations whose contents are not part of the text.
+bool isSkippedDestination(const QString& word)
+{
+    static const QStringList words = {
+        QStringLiteral("fonttbl"), QStringLiteral("stylesheet"), QStringLiteral("info"), QStringLiteral("pict"),
+        QStringLiteral("header"), QStringLiteral("headerl"), QStringLiteral("headerr"), QStringLiteral("headerf"),
+        QStringLiteral("footer"), QStringLiteral("footerl"), QStringLiteral("footerr"), QStringLiteral("footerf"),
+        QStringLiteral("listtable"), QStringLiteral("listoverridetable"), QStringLiteral("rsidtbl"),
+        QStringLiteral("generator"), QStringLiteral("fldinst"), QStringLiteral("xmlnstbl"), QStringLiteral("themedata"),
+        QStringLiteral("colorschememapping"), QStringLiteral("latentstyles"), QStringLiteral("datastore"),
+        QStringLiteral("footnote"), QStringLiteral("annotation"), QStringLiteral("revtbl"), QStringLiteral("filetbl"),
+        QStringLiteral("object"), QStringLiteral("objdata"), QStringLiteral("template"), QStringLiteral("pn"),
+        QStringLiteral("shppict"), QStringLiteral("nonshppict"), QStringLiteral("userprops"), QStringLiteral("docvar"),
+        QStringLiteral("pgdsctbl"), QStringLiteral("mmathPr"), QStringLiteral("listpicture")};
+    return words.contains(word);
+}
+
+QString escaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString decodeCodePage(const QByteArray& bytes, int codePage)
+{
+    if (codePage == 1250)
+        return os::decodeWindows1250(bytes);
+    if (codePage == 65001)
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QByteArray("windows-") + QByteArray::number(codePage));
+    if (decoder.isValid())
+        return decoder.decode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+// Twips as CSS pixels (96 to the inch), the unit QTextDocument reads margins in.
+QString pt(int twips) { return QString::number(qRound(twips / 15.0)) + QStringLiteral("px"); }
+
+class Reader {
+public:
+    // rawBytes: characters 0x80..0xFF stand for bytes of the code page (a file read as Latin-1).
+    Reader(const QString& source, bool rawBytes) : m_src(source), m_rawBytes(rawBytes) {}
+
+    QString run()
+    {
+        m_states.push_back(State{});
+        const int n = int(m_src.size());
+        int i = 0;
+        while (i < n) {
+            const QChar c = m_src[i];
+            if (c == QLatin1Char('{')) {
+                flushBytes();
+                m_states.push_back(m_states.back());
+                m_states.back().groupStart = true;
+                ++i;
+                continue;
+            }
+            if (c == QLatin1Char('}')) {
+                flushBytes();
+                endGroup();
+                ++i;
+                continue;
+            }
+            if (c == QLatin1Char('\\')) {
+                i = controlAt(i);
+                continue;
+            }
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                ++i;
+                continue;
+            }
+            state().groupStart = false;
+            if (m_rawBytes && c.unicode() >= 0x80 && c.unicode() <= 0xFF) {
+                byte(char(c.unicode()));
+            } else {
+                flushBytes();
+                character(c);
+            }
+            ++i;
+        }
+        flushBytes();
+        while (m_states.size() > 1)
+            endGroup();
+        endParagraph(false);
+        closeTable();
+        return m_html;
+    }
+
+private:
+    enum class Dest { Text, Skip, ColorTable };
+    enum class Align { Left, Center, Right, Justify };
+
+    struct State {
+        Dest dest = Dest::Text;
+        bool groupStart = false;   // nothing but "{" read in this group yet
+        // Characters.
+        bool bold = false, italic = false, underline = false;
+        int fontSize = 0;          // half-points; 0: the document's default
+        int color = 0;             // index into the colour table; 0: automatic
+        int ucSkip = 1;
+        // Paragraph.
+        Align align = Align::Left;
+        int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;   // twips
+        bool inTable = false;
+    };
+
+    State& state() { return m_states.back(); }
+    bool skipping() const { return m_states.back().dest != Dest::Text; }
+
+    void endGroup()
+    {
+        if (m_states.size() <= 1)
+            return;   // a surplus "}" is ignored
+        const State closed = m_states.back();
+        m_states.pop_back();
+        if (closed.dest == Dest::ColorTable && m_states.back().dest != Dest::ColorTable && m_pendingColor)
+            finishColor();
+    }
+
+    // --- control words --------------------------------------------------------
+
+    int controlAt(int i)
+    {
+        const int n = int(m_src.size());
+        if (i + 1 >= n)
+            return n;
+        const QChar d = m_src[i + 1];
+        if (d == QLatin1Char('\'')) {
+            bool ok = false;
+            const int value = m_src.mid(i + 2, 2).toInt(&ok, 16);
+            state().groupStart = false;
+            if (ok && !skipping()) {
+                if (m_toSkip > 0)
+                    --m_toSkip;
+                else
+                    byte(char(value));
+            }
+            return qMin(n, i + 4);
+        }
+        flushBytes();
+        if (!d.isLetter()) {
+            symbol(d);
+            return i + 2;
+        }
+        int j = i + 1;
+        while (j < n && d.isLetter() && m_src[j].isLetter() && m_src[j].unicode() < 128)
+            ++j;
+        const QString word = m_src.mid(i + 1, j - i - 1);
+        int k = j;
+        bool hasParam = false;
+        if (k < n && (m_src[k] == QLatin1Char('-') || m_src[k].isDigit())) {
+            ++k;
+            while (k < n && m_src[k].isDigit())
+                ++k;
+            hasParam = true;
+        }
+        const int param = hasParam ? m_src.mid(j, k - j).toInt() : 0;
+        if (k < n && m_src[k] == QLatin1Char(' '))
+            ++k;
+        control(word, hasParam, param);
+        return k;
+    }
+
+    void symbol(QChar d)
+    {
+        const bool starter = state().groupStart;
+        state().groupStart = false;
+        if (d == QLatin1Char('*')) {
+            if (starter)
+                state().dest = Dest::Skip;
+            return;
+        }
+        if (skipping())
+            return;
+        switch (d.unicode()) {
+        case '\\': case '{': case '}': character(d); break;
+        case '~': character(QChar(0x00A0)); break;
+        case '_': character(QChar(0x2011)); break;
+        case '\r': case '\n': endParagraph(true); break;
+        default: break;   // \- optional hyphen, \| \: and the like
+        }
+    }
+
+    void control(const QString& w, bool hasParam, int param)
+    {
+        State& s = state();
+        const bool starter = s.groupStart;
+        s.groupStart = false;
+        const bool on = !hasParam || param != 0;
+
+        if (s.dest == Dest::ColorTable) {
+            if (w == QLatin1String("red"))
+                m_color.setRed(param), m_pendingColor = true;
+            else if (w == QLatin1String("green"))
+                m_color.setGreen(param), m_pendingColor = true;
+            else if (w == QLatin1String("blue"))
+                m_color.setBlue(param), m_pendingColor = true;
+            return;
+        }
+        if (w == QLatin1String("colortbl")) {
+            s.dest = Dest::ColorTable;
+            m_colors.clear();
+            return;
+        }
+        if (isSkippedDestination(w)) {
+            if (starter || w == QLatin1String("fldinst"))
+                s.dest = Dest::Skip;
+            return;
+        }
+        if (w == QLatin1String("ansicpg")) {
+            m_codePage = param;
+            return;
+        }
+        if (w == QLatin1String("uc")) {
+            s.ucSkip = qMax(0, param);
+            return;
+        }
+        if (skipping())
+            return;
+        if (w == QLatin1String("u")) {
+            character(QChar(char16_t(param < 0 ? param + 65536 : param)));
+            m_toSkip = s.ucSkip;
+        } else if (w == QLatin1String("par")) {
+            endParagraph(true);
+        } else if (w == QLatin1String("line")) {
+            run(QStringLiteral("<br />"));
+        } else if (w == QLatin1String("tab")) {
+            character(QLatin1Char('\t'));
+        } else if (w == QLatin1String("page")) {
+            endParagraph(false);
+            m_pageBreak = true;
+        } else if (w == QLatin1String("pard")) {
+            s.align = Align::Left;
+            s.li = s.ri = s.fi = s.sb = s.sa = 0;
+            s.inTable = false;
+        } else if (w == QLatin1String("plain")) {
+            s.bold = s.italic = s.underline = false;
+            s.fontSize = 0;
+            s.color = 0;
+        } else if (w == QLatin1String("b")) {
+            s.bold = on;
+        } else if (w == QLatin1String("i")) {
+            s.italic = on;
+        } else if (w == QLatin1String("ul")) {
+            s.underline = on;
+        } else if (w == QLatin1String("ulnone")) {
+            s.underline = false;
+        } else if (w == QLatin1String("fs")) {
+            s.fontSize = param;
+        } else if (w == QLatin1String("cf")) {
+            s.color = param;
+        } else if (w == QLatin1String("ql")) {
+            s.align = Align::Left;
+        } else if (w == QLatin1String("qc")) {
+            s.align = Align::Center;
+        } else if (w == QLatin1String("qr")) {
+            s.align = Align::Right;
+        } else if (w == QLatin1String("qj")) {
+            s.align = Align::Justify;
+        } else if (w == QLatin1String("li")) {
+            s.li = param;
+        } else if (w == QLatin1String("ri")) {
+            s.ri = param;
+        } else if (w == QLatin1String("fi")) {
+            s.fi = param;
+        } else if (w == QLatin1String("sb")) {
+            s.sb = param;
+        } else if (w == QLatin1String("sa")) {
+            s.sa = param;
+        } else if (w == QLatin1String("trowd")) {
+            m_cellRight.clear();
+        } else if (w == QLatin1String("cellx")) {
+            m_cellRight << param;
+        } else if (w == QLatin1String("intbl")) {
+            s.inTable = true;
+        } else if (w == QLatin1String("cell")) {
+            endParagraph(false);
+            m_cells << m_cell;
+            m_cell.clear();
+        } else if (w == QLatin1String("row")) {
+            endRow();
+        }
+        // Every other word (fonts, languages, spacing we do not show) is ignored.
+    }
+
+    // --- text -----------------------------------------------------------------
+
+    void byte(char b)
+    {
+        if (m_toSkip > 0) {
+            --m_toSkip;
+            return;
+        }
+        m_bytes.append(b);
+    }
+
+    void flushBytes()
+    {
+        if (m_bytes.isEmpty())
+            return;
+        const QString text = decodeCodePage(m_bytes, m_codePage);
+        m_bytes.clear();
+        for (const QChar c : text)
+            character(c, false);
+    }
+
+    void character(QChar c, bool countsForSkip = true)
+    {
+        if (skipping()) {
+            if (state().dest == Dest::ColorTable && c == QLatin1Char(';'))
+                finishColor();
+            return;
+        }
+        if (countsForSkip && m_toSkip > 0) {
+            --m_toSkip;
+            return;
+        }
+        run(escaped(QString(c)));
+    }
+
+    void finishColor()
+    {
+        m_colors << (m_pendingColor ? m_color : QColor());
+        m_color = QColor(0, 0, 0);
+        m_pendingColor = false;
+    }
+
+    QString spanStyle() const
+    {
+        const State& s = m_states.back();
+        QStringList css;
+        if (s.bold)
+            css << QStringLiteral("font-weight:bold");
+        if (s.italic)
+            css << QStringLiteral("font-style:italic");
+        if (s.underline)
+            css << QStringLiteral("text-decoration:underline");
+        if (s.fontSize > 0)
+            css << QStringLiteral("font-size:%1pt").arg(s.fontSize / 2.0);
+        if (s.color > 0 && s.color < m_colors.size() && m_colors[s.color].isValid())
+            css << QStringLiteral("color:") + m_colors[s.color].name();
+        return css.join(QLatin1Char(';'));
+    }
+
+    // Appends HTML in the current character format.
+    void run(const QString& html)
+    {
+        if (!m_open) {
+            m_paraState = m_states.back();
+            m_open = true;
+        }
+        const QString style = spanStyle();
+        if (style != m_spanStyle) {
+            if (!m_spanStyle.isEmpty())
+                m_para += QLatin1String("</span>");
+            if (!style.isEmpty())
+                m_para += QStringLiteral("<span style=\"%1\">").arg(style);
+            m_spanStyle = style;
+        }
+        m_para += html;
+    }
+
+    // Ends the paragraph; `always`: an empty paragraph still makes a line (\par).
+    void endParagraph(bool always)
+    {
+        if (!m_open && !always)
+            return;
+        if (!m_open)
+            m_paraState = m_states.back();
+        if (!m_spanStyle.isEmpty())
+            m_para += QLatin1String("</span>");
+        m_spanStyle.clear();
+        const State& s = m_paraState;
+        QStringList css{QStringLiteral("white-space:pre-wrap"), QStringLiteral("margin-top:") + pt(s.sb),
+                        QStringLiteral("margin-bottom:") + pt(s.sa)};
+        if (s.li)
+            css << QStringLiteral("margin-left:") + pt(s.li);
+        if (s.ri)
+            css << QStringLiteral("margin-right:") + pt(s.ri);
+        if (s.fi)
+            css << QStringLiteral("text-indent:") + pt(s.fi);
+        if (m_pageBreak)
+            css << QStringLiteral("page-break-before:always");
+        m_pageBreak = false;
+        QString align;
+        switch (s.align) {
+        case Align::Center: align = QStringLiteral(" align=\"center\""); break;
+        case Align::Right: align = QStringLiteral(" align=\"right\""); break;
+        case Align::Justify: align = QStringLiteral(" align=\"justify\""); break;
+        case Align::Left: break;
+        }
+        // An empty paragraph keeps the height of one line.
+        const QString body = m_para.isEmpty() ? QStringLiteral("&nbsp;") : m_para;
+        const QString p = QStringLiteral("<p style=\"%1\"%2>%3</p>").arg(css.join(QLatin1Char(';')), align, body);
+        const bool inTable = s.inTable || !m_cells.isEmpty() || !m_cell.isEmpty();
+        if (inTable) {
+            m_cell += p;
+        } else {
+            closeTable();
+            m_html += p;
+        }
+        m_para.clear();
+        m_open = false;
+    }
+
+    void endRow()
+    {
+        endParagraph(false);
+        if (!m_cell.isEmpty()) {
+            m_cells << m_cell;
+            m_cell.clear();
+        }
+        if (m_cells.isEmpty())
+            return;
+        if (!m_inTable) {
+            m_html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                                     "style=\"border-collapse:collapse\" width=\"100%\">");
+            m_inTable = true;
+        }
+        m_html += QLatin1String("<tr>");
+        const int total = m_cellRight.isEmpty() ? 0 : m_cellRight.last();
+        int left = 0;
+        for (int c = 0; c < m_cells.size(); ++c) {
+            QString width;
+            if (total > 0 && c < m_cellRight.size()) {
+                width = QStringLiteral(" width=\"%1%\"").arg(qMax(1, qRound(100.0 * (m_cellRight[c] - left) / total)));
+                left = m_cellRight[c];
+            }
+            m_html += QStringLiteral("<td%1>%2</td>").arg(width, m_cells[c]);
+        }
+        m_html += QLatin1String("</tr>");
+        m_cells.clear();
+    }
+
+    void closeTable()
+    {
+        if (!m_cell.isEmpty() || !m_cells.isEmpty())
+            endRow();   // a row left without \row
+        if (m_inTable)
+            m_html += QLatin1String("</table>");
+        m_inTable = false;
+    }
+
+    const QString m_src;
+    const bool m_rawBytes;
+    std::vector<State> m_states;
+    int m_codePage = 1250;
+    QByteArray m_bytes;
+    int m_toSkip = 0;
+    QVector<QColor> m_colors;
+    QColor m_color{0, 0, 0};
+    bool m_pendingColor = false;
+
+    QString m_html;
+    QString m_para;          // the open paragraph's HTML
+    bool m_open = false;
+    State m_paraState;       // the paragraph format, taken at its first text
+    QString m_spanStyle;
+    bool m_pageBreak = false;
+    // Tables.
+    QVector<int> m_cellRight;
+    QStringList m_cells;     // finished cells of the row
+    QString m_cell;          // paragraphs of the open cell
+    bool m_inTable = false;
+};
+
+QString wrapDocument(const QString& body)
+{
+    return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
+}
+
+} // namespace
+
+bool RtfReader::isRtf(const QString& text)
+{
+    return text.trimmed().startsWith(QLatin1String("{\\rtf"));
+}
+
+bool RtfReader::isRtf(const QByteArray& bytes)
+{
+    return bytes.trimmed().startsWith("{\\rtf");
+}
+
+QString RtfReader::toHtml(const QByteArray& rtf)
+{
+    if (!isRtf(rtf))
+        return plainToHtml(os::decodeUtf8OrWindows1250(rtf));
+    return wrapDocument(Reader(QString::fromLatin1(rtf), true).run());
+}
+
+QString RtfReader::toHtml(const QString& rtf)
+{
+    if (!isRtf(rtf))
+        return plainToHtml(rtf);
+    return wrapDocument(Reader(rtf, false).run());
+}
+
+QString RtfReader::plainToHtml(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString body;
+    for (const QString& line : t.split(QLatin1Char('\n')))
+        body += QStringLiteral("<p style=\"white-space:pre-wrap;margin-top:0;margin-bottom:0\">%1</p>")
+                    .arg(line.isEmpty() ? QStringLiteral("&nbsp;") : escaped(line));
+    return wrapDocument(body);
+}
+
+bool RtfReader::fileToHtml(const QString& path, QString* html)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    if (html)
+        *html = toHtml(bytes);
+    return true;
+}
+
+void RtfReader::installReportConverter()
+{
+    report::text::setRtfConverter([](const QString& rtf) { return toHtml(rtf); });
+}
+
+} // namespace office
