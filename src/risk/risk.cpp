@@ -2,6 +2,8 @@
 
 #include "core/app.h"
 #include "core/formregistry.h"
+#include "risk/biokockazat.h"
+#include "risk/biominta.h"
 #include "risk/eve.h"
 #include "risk/kockazat_zelvo.h"
 #include "risk/vegyi_minta.h"
@@ -23,6 +25,9 @@ void registerForms(core::App& app)
     forms.addForm(QStringLiteral("TFormVegyiminta_Export"), [&app] { return std::make_unique<TFormVegyiminta_Export>(app); });
     forms.addForm(QStringLiteral("TFormVegyiminta_Import"), [&app] { return std::make_unique<TFormVegyiminta_Import>(app); });
     forms.addForm(QStringLiteral("TFormKockazat_Zelvo"), [&app] { return std::make_unique<TFormKockazat_Zelvo>(app); });
+    // Biological risk assessment and its agent catalogue.
+    forms.addForm(QStringLiteral("TFormFixdata_BioMinta"), [&app] { return std::make_unique<TFormFixdata_BioMinta>(app); });
+    forms.addForm(QStringLiteral("TFormBioKockazat"), [&app] { return std::make_unique<TFormBioKockazat>(app); });
 }
 
 } // namespace risk
