@@ -133,7 +133,8 @@ report::Document TFormBioKockazat::PrepareDocument()
             const QStringList fields = {QStringLiteral("bio_kno"), QStringLiteral("bio_kferfi"), QStringLiteral("bio_kfiatal"),
                                         QStringLiteral("bio_klno"), QStringLiteral("bio_klferfi"), QStringLiteral("bio_klfiatal")};
             for (int l = 0; l < 2; ++l) {
-                b.addText(lines[l], {0, (l + 1) * hh, first, hh}, arial(9, Bold)).frame = report::AllSides;
+                b.addRect({0, (l + 1) * hh, first, hh});
+                b.addText(lines[l], {1.5, (l + 1) * hh, first - 3, hh}, arial(9, Bold));
                 for (int c = 0; c < 3; ++c) {
                     report::Element& e = b.addText(textOf(s, fields[l * 3 + c]), {first + c * cell, (l + 1) * hh, cell, hh},
                                                    arial(9, Bold), Qt::AlignCenter);
@@ -168,7 +169,9 @@ report::Document TFormBioKockazat::PrepareDocument()
                 const double y = (i + 1) * hh;
                 const Factor& f = factors[i];
                 cellText(QStringLiteral("%1.").arg(i + 1), {cNo, y, wNo, hh}, arial(9), Qt::AlignCenter);
-                cellText(f.caption, {cF, y, wF, hh}, arial(9), Qt::AlignLeft | Qt::AlignVCenter).name = QStringLiteral("Factor%1").arg(i + 1);
+                b.addRect({cF, y, wF, hh});
+                b.addText(f.caption, {cF + 1.5, y, wF - 3, hh}, arial(9), Qt::AlignLeft | Qt::AlignVCenter).name =
+                    QStringLiteral("Factor%1").arg(i + 1);
                 cellText(textOf(h, f.likelihood), {cL, y, wL, hh}, arial(9, Bold), Qt::AlignCenter).name =
                     QStringLiteral("Likelihood%1").arg(i + 1);
                 // Only a stored answer prints: true "Van", false "Nincs", null nothing.

@@ -117,8 +117,9 @@ void AddAgentSheet(report::Report& r, const SheetTitles& titles, db::DataSet* ro
     for (int i = 0; i < qs.size(); ++i) {
         const Question& q = qs[i];
         framed(d.addText(q.number, {cNo, y, wNo, line}, arial(9, Bold), Qt::AlignCenter)).name = QStringLiteral("Number%1").arg(i + 1);
-        framed(d.addMemo(q.printed, {cQ, y, wQ, line}, arial(9), Qt::AlignLeft | Qt::AlignVCenter))
-            .name = QStringLiteral("Question%1").arg(i + 1);
+        // The question in its frame, a little in from its edges.
+        d.addRect({cQ, y, wQ, line});
+        d.addMemo(q.printed, {cQ + 1.5, y + 1, wQ - 3, line - 1.5}, arial(9)).name = QStringLiteral("Question%1").arg(i + 1);
         report::Element& a = field(d.addField(q.answer, {cA, y, wA, line}, arial(9), Qt::AlignCenter));
         a.format = [](const QVariant& v) { return YesNo(v); };
         a.name = QStringLiteral("Answer%1").arg(i + 1);
