@@ -139,7 +139,6 @@ TFormBioKockazat::TFormBioKockazat(core::App& app, QWidget* parent)
     buildHeaderPage();
     buildFactorPage();
     buildAgentPage();
-    core::FirstPageOnGridEdit(DBGrid, PageControl1);
     connect(SpeedButtonInsert, &QToolButton::pressed, this, [this] { PageControl1->setCurrentIndex(0); });
 
     ZQueryBioKockazat.beforeInsert = [this](db::DataSet&) {
@@ -186,6 +185,8 @@ TFormBioKockazat::TFormBioKockazat(core::App& app, QWidget* parent)
         PageControl1->setCurrentIndex(0);
         SyncCurrent();
     };
+    // After SetUpList: the list's own grid keys come after the page change.
+    core::FirstPageOnGridEdit(DBGrid, PageControl1);
     List.afterOpen = [this] { SyncCurrent(); };
     List.preview = [this] { PreviewReport(); };
     connect(&DataSourceBioKockazat, &db::DataSource::scrolled, this, [this] { core::Guarded([this] { SyncCurrent(); }); });

@@ -378,6 +378,14 @@ TEST_F(BioKockazat, F9CyclesThePagesAlsoWithAnEmptyList)
         QTest::keyClick(f, Qt::Key_F9);
         EXPECT_EQ(f->PageControl1->currentIndex(), expected);
     }
+    // Insert in the list brings the header's page first (the picker is cancelled here).
+    f->PageControl1->setCurrentIndex(2);
+    pickTechnology(QString());
+    f->DBGrid->setFocus();
+    QTest::keyClick(f->DBGrid, Qt::Key_Insert);
+    EXPECT_EQ(f->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(pickerCaption, QStringLiteral("Technológia kiválasztása"));
+    EXPECT_EQ(f->ZQueryBioKockazat.state(), db::State::Browse);
     // Nothing to print, nothing to add.
     script.clear();
     f->SpeedButton1->click();
