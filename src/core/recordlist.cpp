@@ -524,9 +524,9 @@ void RecordList::DeleteRecord()
     QString question = QStringLiteral("Végrehajtható a törlés?");
     if (!config.deleteSecondLine.isEmpty())
         question += QLatin1Char('\r') + config.deleteSecondLine;
-    if (ui::Dialogs::messageBox(question, WarningCaption,
-                                ui::Dialogs::Buttons::YesNo, ui::Dialogs::Icon::Question)
-        != ui::Dialogs::Yes)
+    if (config.deleteAsks
+        && ui::Dialogs::messageBox(question, WarningCaption, ui::Dialogs::Buttons::YesNo, ui::Dialogs::Icon::Question)
+               != ui::Dialogs::Yes)
         return;
     db::Query& q = *m_query;
     if (q.isEmpty())

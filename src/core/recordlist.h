@@ -59,6 +59,7 @@ public:
         bool enterEdits = true;             // Enter in the grid edits the current row
         bool findOnDigits = true;           // a digit typed in the grid opens the quick find too
         bool deleteInTransaction = true;
+        bool deleteAsks = true;             // false: the row goes without the question
         bool reopenAfterDelete = true;
         bool escapeNeedsEnabledGrid = true; // Escape cancels only while the grid is enabled
         // The usual insert defaults, each only when the table has the column

@@ -129,7 +129,7 @@ Statement build(db::Connection& connection, const QString& table, const QString&
                 const QString fallback = !c.defaultExpr.isEmpty() ? c.defaultExpr
                                          : c.isBool               ? QStringLiteral("false")
                                                                   : QString();
-                if (!fallback.isEmpty())
+                if (!fallback.isEmpty() && !(master && master->keepNulls))
                     expr = QStringLiteral("coalesce(%1, %2)").arg(expr, fallback);
             }
         } else {

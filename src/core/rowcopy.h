@@ -30,6 +30,9 @@ struct RowCopy {
     // into c_userid, c_date, c_time (and the user's group into group_name);
     // false copies the source's stamp.
     bool renewStamp = true;
+    // True: a null source value is copied as null (no insert default, no
+    // false for a boolean), for copies that must keep "not answered".
+    bool keepNulls = false;
     QString userId;                     // login name for the renewed stamp
     QString groupName;                  // "": group_name is copied
 

@@ -2,6 +2,8 @@
 
 #include "core/app.h"
 #include "core/formregistry.h"
+#include "risk/biokockazat.h"
+#include "risk/biominta.h"
 #include "risk/eve.h"
 #include "risk/kockazat_zelvo.h"
 #include "risk/pszminta.h"
@@ -29,6 +31,9 @@ void registerForms(core::App& app)
     forms.addForm(QStringLiteral("TFormKockazat_PszMinta"), [&app] { return std::make_unique<TFormKockazat_PszMinta>(app); });
     forms.addForm(QStringLiteral("TFormKockazat_PszVizsgalat"),
                   [&app] { return std::make_unique<TFormKockazat_PszVizsgalat>(app); });
+    // Biological risk assessment and its agent catalogue.
+    forms.addForm(QStringLiteral("TFormFixdata_BioMinta"), [&app] { return std::make_unique<TFormFixdata_BioMinta>(app); });
+    forms.addForm(QStringLiteral("TFormBioKockazat"), [&app] { return std::make_unique<TFormBioKockazat>(app); });
 }
 
 } // namespace risk
