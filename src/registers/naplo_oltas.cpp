@@ -136,9 +136,9 @@ void TFormNaplo_Oltas::buildList()
     for (int i = 0; i < VaccineCount; ++i)
         d.addField(QStringLiteral("b_") + QLatin1String(PrintedOrder[i]), {VaccX + i * VaccW, 0, VaccW, 8}, n,
                    Qt::AlignCenter);
-    m_names = &d.addText({}, {VakcinaX + 1, 0.5, GyariX - VakcinaX - 2, 7}, n, Qt::AlignLeft | Qt::AlignTop);
+    m_names = &d.addMemo({}, {VakcinaX + 1, 0.5, GyariX - VakcinaX - 2, 7}, n, Qt::AlignLeft | Qt::AlignTop);
     m_names->name = QStringLiteral("QRMemoVakcina");
-    m_batches = &d.addText({}, {GyariX + 1, 0.5, w - GyariX - 2, 7}, n, Qt::AlignLeft | Qt::AlignTop);
+    m_batches = &d.addMemo({}, {GyariX + 1, 0.5, w - GyariX - 2, 7}, n, Qt::AlignLeft | Qt::AlignTop);
     m_batches->name = QStringLiteral("QRMemoGyariszam");
     for (double x : {PartnerX, NevX})
         m_identity.push_back(&d.addVLine(x, 0, 8));

@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/wait_cursor.h"
 #include "registers/naplo_data.h"
+#include "registers/registerlog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -251,7 +252,7 @@ TFormNaplo_Vizsgalatok::TFormNaplo_Vizsgalatok(core::App& app, QWidget* parent)
     // The navigator and the row-limit strip of the template are not used.
     for (QWidget* w : {static_cast<QWidget*>(SpeedButtonInsert), static_cast<QWidget*>(SpeedButtonPost),
                        static_cast<QWidget*>(SpeedButtonDelete), static_cast<QWidget*>(SpeedButtonPrint),
-                       static_cast<QWidget*>(SpeedButtonCancel), static_cast<QWidget*>(SpeedButton_Refresh), static_cast<QWidget*>(SpeedButtonHelp), PanelAlap,
+                       static_cast<QWidget*>(SpeedButtonCancel), static_cast<QWidget*>(SpeedButton_Refresh), static_cast<QWidget*>(SpeedButtonHelp), PanelAlap, DBNavPanel,
                        Panel_SzuresSav})
         w->hide();
     List.paging = {};
@@ -283,7 +284,7 @@ void TFormNaplo_Vizsgalatok::FormShow()
         RxMemoryData1.open();
     ZQueryPartner.close();
     ZQueryPartner.open();
-    DateEditNap->setText(QDate::currentDate().toString(DateFormat));
+    ShowDate(DateEditNap, QDate::currentDate());
     RadioButton3->setChecked(true);
     RadioButton3Click();
 }
@@ -298,7 +299,7 @@ void TFormNaplo_Vizsgalatok::RadioButton1Click()
 {
     GroupBoxIdoszak->hide();
     GroupBoxNap->show();
-    DateEditNap->setText(QDate::currentDate().toString(DateFormat));
+    ShowDate(DateEditNap, QDate::currentDate());
 }
 
 void TFormNaplo_Vizsgalatok::RadioButton2Click()
@@ -306,8 +307,8 @@ void TFormNaplo_Vizsgalatok::RadioButton2Click()
     GroupBoxNap->hide();
     GroupBoxIdoszak->show();
     const QDate today = QDate::currentDate();
-    DateEditKezd->setText(QDate(today.year(), 1, 1).toString(DateFormat));
-    DateEditVeg->setText(today.toString(DateFormat));
+    ShowDate(DateEditKezd, QDate(today.year(), 1, 1));
+    ShowDate(DateEditVeg, today);
 }
 
 void TFormNaplo_Vizsgalatok::RadioButton3Click()

@@ -37,6 +37,12 @@ QLabel* wrapLabel(const QString& text, QWidget* parent)
 
 } // namespace
 
+void ShowDate(QLineEdit* edit, const QDate& date)
+{
+    edit->setText(date.toString(DateFormat));
+    edit->setCursorPosition(0);
+}
+
 QString TotalLabel(const QString& vallalatikod, const QDate& day)
 {
     if (vallalatikod == QStringLiteral("Mindösszesen:"))
@@ -197,7 +203,7 @@ void TFormRegisterLog::FormShow()
     TFormSablon02::FormShow();
     RadioButton1->setChecked(true);
     RadioButton1Click();
-    DateEditNap->setText(QDate::currentDate().toString(DateFormat));
+    ShowDate(DateEditNap, QDate::currentDate());
     PanelPrinterCenter->hide();
     showRowCount();
 }
@@ -220,8 +226,8 @@ void TFormRegisterLog::RadioButton2Click()
     GroupBox3->hide();
     GroupBox2->show();
     const QDate today = QDate::currentDate();
-    DateEditKezd->setText((texts.periodStartsJanuary ? QDate(today.year(), 1, 1) : today).toString(DateFormat));
-    DateEditVeg->setText(today.toString(DateFormat));
+    ShowDate(DateEditKezd, (texts.periodStartsJanuary ? QDate(today.year(), 1, 1) : today));
+    ShowDate(DateEditVeg, today);
 }
 
 LogPeriod TFormRegisterLog::CurrentPeriod() const

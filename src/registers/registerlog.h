@@ -11,6 +11,7 @@
 #include "registers/naplo_data.h"
 
 class QGroupBox;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -107,6 +108,9 @@ private:
     report::CompositeReport* m_printing = nullptr;
     report::Element* m_coverDates = nullptr;
 };
+
+// Shows a date in a date edit (from the start of its text).
+void ShowDate(QLineEdit* edit, const QDate& date);
 
 // "Összesen (2024.01.05.):" for a day total, "Mindösszesen:" for the grand total.
 QString TotalLabel(const QString& vallalatikod, const QDate& day);

@@ -216,6 +216,8 @@ TEST_F(LogForms, VaccinationLogPagedListAndWholePrintout)
     ASSERT_TRUE(names) << doc.pageText(0).toStdString();
     ASSERT_TRUE(batches);
     EXPECT_TRUE(page.find(QStringLiteral("Typhim")));
+    EXPECT_GT(names->lineHeight, 0);
+    EXPECT_GE(names->rect.height(), 2 * names->lineHeight);   // two lines, one under the other
     double tallest = 0;
     for (const report::Item& it : page.items)
         if (it.kind == report::ItemKind::Line && it.rect.top() < names->rect.center().y()
