@@ -319,6 +319,18 @@ void TFormRegisterLog::PreviewReport()
     (m_printing ? m_printing : &QRCompositeReport1)->preview();
 }
 
+void TFormRegisterLog::AfterOpenList()
+{
+    // Dates and names whole in the grid.
+    for (int i = 0; i < ZQueryNaplo.fieldCount(); ++i) {
+        db::Field& f = ZQueryNaplo.field(i);
+        if (f.type() == db::FieldType::Date)
+            f.setDisplayWidth(12);
+        else if (f.name() == QLatin1String("dolgozo_nev"))
+            f.setDisplayWidth(28);
+    }
+}
+
 void TFormRegisterLog::buildCoverPage()
 {
     QuickRep2.page.orientation = report::Orientation::Landscape;

@@ -99,6 +99,7 @@ protected:
     report::Band* m_coverTitle = nullptr;
 
     void PreviewReport() override;
+    void AfterOpenList() override;
     void SpeedButtonHelpClick() override;
     bool onKeyDown(QKeyEvent* event) override;
 
