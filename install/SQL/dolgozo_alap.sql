@@ -170,3 +170,5 @@ CREATE INDEX dolgozo_alap_dkod_datum_idx ON dolgozo_alap (dolgozo_alap_dkod, dat
 CREATE UNIQUE INDEX dolgozo_alap_naploszam_idx ON dolgozo_alap (naploszam);
 CREATE INDEX dolgozo_alap_pkod_datum_idx ON dolgozo_alap (dolgozo_alap_pkod, datum_kelt);
 CREATE INDEX dolgozo_alap_tkod_idx ON dolgozo_alap (dolgozo_alap_tkod);
+-- The registers read every record of a day or a period.
+CREATE INDEX dolgozo_alap_datum_idx ON dolgozo_alap (datum_kelt);

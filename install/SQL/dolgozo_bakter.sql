@@ -25,3 +25,5 @@ CREATE TABLE dolgozo_bakter (
 CREATE UNIQUE INDEX dolgozo_bakter_akod_idx ON dolgozo_bakter (dolgozo_bakter_akod);
 -- The form lists one employee's requests by date.
 CREATE INDEX dolgozo_bakter_dkod_datum_idx ON dolgozo_bakter (dolgozo_bakter_dkod, datum_kelt);
+-- The registers read every record of a day or a period.
+CREATE INDEX dolgozo_bakter_datum_idx ON dolgozo_bakter (datum_kelt);

@@ -32,3 +32,5 @@ CREATE UNIQUE INDEX dolgozo_egyebalk_akod_idx ON dolgozo_egyebalk (dolgozo_egyeb
 -- The form lists one employee's opinions by date.
 CREATE INDEX dolgozo_egyebalk_dkod_datum_idx ON dolgozo_egyebalk (dolgozo_egyebalk_dkod, datum_kelt);
 CREATE INDEX dolgozo_egyebalk_pkod_datum_idx ON dolgozo_egyebalk (dolgozo_egyebalk_pkod, datum_kelt);
+-- The registers read every record of a day or a period.
+CREATE INDEX dolgozo_egyebalk_datum_idx ON dolgozo_egyebalk (datum_kelt);

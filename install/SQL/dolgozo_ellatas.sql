@@ -54,3 +54,5 @@ CREATE UNIQUE INDEX dolgozo_ellatas_akod_idx ON dolgozo_ellatas (dolgozo_ellatas
 CREATE INDEX dolgozo_ellatas_dkod_datum_idx ON dolgozo_ellatas (dolgozo_ellatas_dkod, datum_kelt);
 -- The registers read the care rows of one employer and site by date.
 CREATE INDEX dolgozo_ellatas_pkod_tkod_datum_idx ON dolgozo_ellatas (dolgozo_ellatas_pkod, dolgozo_ellatas_tkod, datum_kelt);
+-- The registers read every record of a day or a period.
+CREATE INDEX dolgozo_ellatas_datum_idx ON dolgozo_ellatas (datum_kelt);

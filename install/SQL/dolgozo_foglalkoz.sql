@@ -126,3 +126,5 @@ CREATE UNIQUE INDEX dolgozo_foglalkoz_akod_idx ON dolgozo_foglalkoz (dolgozo_fog
 -- The form lists one employee's opinions by date.
 CREATE INDEX dolgozo_foglalkoz_dkod_datum_idx ON dolgozo_foglalkoz (dolgozo_foglalkoz_dkod, datum_kelt);
 CREATE INDEX dolgozo_foglalkoz_pkod_datum_idx ON dolgozo_foglalkoz (dolgozo_foglalkoz_pkod, datum_kelt);
+-- The registers read every record of a day or a period.
+CREATE INDEX dolgozo_foglalkoz_datum_idx ON dolgozo_foglalkoz (datum_kelt);

@@ -35,3 +35,5 @@ CREATE UNIQUE INDEX dolgozo_gepalk_akod_idx ON dolgozo_gepalk (dolgozo_gepalk_ak
 -- The form lists one employee's opinions by date.
 CREATE INDEX dolgozo_gepalk_dkod_datum_idx ON dolgozo_gepalk (dolgozo_gepalk_dkod, datum_kelt);
 CREATE INDEX dolgozo_gepalk_pkod_datum_idx ON dolgozo_gepalk (dolgozo_gepalk_pkod, datum_kelt);
+-- The registers read every record of a day or a period.
+CREATE INDEX dolgozo_gepalk_datum_idx ON dolgozo_gepalk (datum_kelt);

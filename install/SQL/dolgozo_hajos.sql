@@ -128,3 +128,5 @@ CREATE UNIQUE INDEX dolgozo_hajos_akod_idx ON dolgozo_hajos (dolgozo_hajos_akod)
 -- The form lists one employee's records by date.
 CREATE INDEX dolgozo_hajos_dkod_datum_idx ON dolgozo_hajos (dolgozo_hajos_dkod, datum_kelt);
 CREATE INDEX dolgozo_hajos_pkod_datum_idx ON dolgozo_hajos (dolgozo_hajos_pkod, datum_kelt);
+-- The registers read every record of a day or a period.
+CREATE INDEX dolgozo_hajos_datum_idx ON dolgozo_hajos (datum_kelt);

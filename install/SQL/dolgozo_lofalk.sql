@@ -36,3 +36,5 @@ CREATE UNIQUE INDEX dolgozo_lofalk_akod_idx ON dolgozo_lofalk (dolgozo_lofalk_ak
 -- The form lists one employee's opinions by date.
 CREATE INDEX dolgozo_lofalk_dkod_datum_idx ON dolgozo_lofalk (dolgozo_lofalk_dkod, datum_kelt);
 CREATE INDEX dolgozo_lofalk_pkod_datum_idx ON dolgozo_lofalk (dolgozo_lofalk_pkod, datum_kelt);
+-- The registers read every record of a day or a period.
+CREATE INDEX dolgozo_lofalk_datum_idx ON dolgozo_lofalk (datum_kelt);

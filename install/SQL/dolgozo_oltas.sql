@@ -64,3 +64,5 @@ CREATE UNIQUE INDEX dolgozo_oltas_akod_idx ON dolgozo_oltas (dolgozo_oltas_akod)
 -- The form lists one employee's vaccinations by date; the log lists an employer's.
 CREATE INDEX dolgozo_oltas_dkod_datum_idx ON dolgozo_oltas (dolgozo_oltas_dkod, datum_kelt);
 CREATE INDEX dolgozo_oltas_pkod_datum_idx ON dolgozo_oltas (dolgozo_oltas_pkod, datum_kelt);
+-- The registers read every record of a day or a period.
+CREATE INDEX dolgozo_oltas_datum_idx ON dolgozo_oltas (datum_kelt);

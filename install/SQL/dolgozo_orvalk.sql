@@ -42,3 +42,5 @@ CREATE UNIQUE INDEX dolgozo_orvalk_akod_idx ON dolgozo_orvalk (dolgozo_orvalk_ak
 -- The form lists one employee's opinions by date.
 CREATE INDEX dolgozo_orvalk_dkod_datum_idx ON dolgozo_orvalk (dolgozo_orvalk_dkod, datum_kelt);
 CREATE INDEX dolgozo_orvalk_pkod_datum_idx ON dolgozo_orvalk (dolgozo_orvalk_pkod, datum_kelt);
+-- The registers read every record of a day or a period.
+CREATE INDEX dolgozo_orvalk_datum_idx ON dolgozo_orvalk (datum_kelt);

@@ -2,6 +2,9 @@
 
 #include "core/app.h"
 #include "core/formregistry.h"
+#include "registers/naplo_forgalmi.h"
+#include "registers/naplo_oltas.h"
+#include "registers/naplo_vizsgalatok.h"
 
 namespace registers {
 
@@ -9,6 +12,11 @@ void registerForms(core::App& app)
 {
     core::FormRegistry& forms = app.forms();
     (void)forms;
+    // The day books and the collected examinations.
+    forms.addForm(QStringLiteral("TFormNaplo_Forgalmi"), [&app] { return std::make_unique<TFormNaplo_Forgalmi>(app); });
+    forms.addForm(QStringLiteral("TFormNaplo_Oltas"), [&app] { return std::make_unique<TFormNaplo_Oltas>(app); });
+    forms.addForm(QStringLiteral("TFormNaplo_Vizsgalatok"),
+                  [&app] { return std::make_unique<TFormNaplo_Vizsgalatok>(app); });
 }
 
 } // namespace registers
