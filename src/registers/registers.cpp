@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/formregistry.h"
+#include "registers/naplo_statisztika.h"
 
 namespace registers {
 
@@ -9,6 +10,8 @@ void registerForms(core::App& app)
 {
     core::FormRegistry& forms = app.forms();
     (void)forms;
+    // Yearly statistics.
+    forms.addForm(QStringLiteral("TFormNaplo_Statisztika"), [&app] { return std::make_unique<TFormNaplo_Statisztika>(app); });
 }
 
 } // namespace registers
