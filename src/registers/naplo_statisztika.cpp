@@ -411,14 +411,18 @@ TFormNaplo_Statisztika::TFormNaplo_Statisztika(core::App& app, QWidget* parent)
         connect(SpeedButton24, &QToolButton::clicked, this, [this] { SpeedButton24Click(); });
         PopupMenu1 = new QMenu(this);
         PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+        QStringList items;
         for (int i = 0; i <= 10; ++i)
-            PopupMenu1->addAction(QStringLiteral("&%1").arg(i));
-        PopupMenu1->addAction(QStringLiteral("&Bevitel"));
-        connect(PopupMenu1, &QMenu::triggered, this, [this](QAction* a) {
-            QString caption = a->text();
-            caption.remove(QLatin1Char('&'));
-            core::Guarded([this, caption] { MenuClick(caption); });
-        });
+            items << QStringLiteral("&%1").arg(i);
+        items << QStringLiteral("&Bevitel");
+        for (const QString& item : items) {
+            QAction* a = PopupMenu1->addAction(item);
+            connect(a, &QAction::triggered, this, [this, a] {
+                QString caption = a->text();
+                caption.remove(QLatin1Char('&'));
+                core::Guarded([this, caption] { MenuClick(caption); });
+            });
+        }
         for (core::TDBInfoLabel* l : StaffLabels) {
             l->setMouseTracking(true);
             l->installEventFilter(this);
@@ -762,7 +766,7 @@ void TFormNaplo_Statisztika::ComboBox1Change(const QString& text)
 
 void TFormNaplo_Statisztika::DBCheckBox1Click()
 {
-    ComboBoxPartner->setVisible(DBCheckBox1->isChecked());
+    ComboBoxPartner->setVisible(DBCheckBox1->checkState() == Qt::Checked);
 }
 
 void TFormNaplo_Statisztika::syncPartnerCombo()
@@ -777,7 +781,7 @@ void TFormNaplo_Statisztika::syncPartnerCombo()
             index = ComboBoxPartner->findData(kod.value());
     }
     ComboBoxPartner->setCurrentIndex(index);
-    ComboBoxPartner->setVisible(DBCheckBox1->isChecked());
+    ComboBoxPartner->setVisible(DBCheckBox1->checkState() == Qt::Checked);
 }
 
 void TFormNaplo_Statisztika::PartnerChosen(int index)

@@ -467,7 +467,7 @@ QHash<QString, qint64> ComputeStatistics(db::Connection& c, const StatisticsQuer
     if (!problem.isEmpty())
         throw db::Error(problem);
     static const QStringList statements = [] {
-        return QStringList{employerSql(), baseStatusSql(), examinationSql(), careSql(), QLatin1String(kAllStaffSql)};
+        return QStringList{employerSql(), baseStatusSql(), examinationSql(), careSql(), QString::fromUtf8(kAllStaffSql)};
     }();
     const int stages = int(statements.size());
     QHash<QString, qint64> raw;

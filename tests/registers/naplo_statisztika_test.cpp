@@ -197,11 +197,14 @@ TEST_F(NaploStatisztika, HandCorrectionOfTheStaffNumbers)
     EXPECT_EQ(q().state(), db::State::Edit);
     EXPECT_EQ(q().fieldByName(QStringLiteral("_1_3_orvos")).asInteger(), 7);
     EXPECT_EQ(l13->displayText(), QStringLiteral("7"));
+    // Esc in the grid drops the change (and, as in every list, closes the form).
     form->DBGrid->setFocus();
     QTest::keyClick(form->DBGrid, Qt::Key_Escape);
-    EXPECT_EQ(q().state(), db::State::Browse);
+    EXPECT_EQ(value(QStringLiteral("select _1_3_orvos from naplo_statisztika")).toInt(), 3);
+    EXPECT_FALSE(form->isVisible());
+    open();
     EXPECT_EQ(q().fieldByName(QStringLiteral("_1_3_orvos")).asInteger(), 3);
-    EXPECT_EQ(stored(QStringLiteral("_1_3_orvos")), 3);
+    form->CurrentLabel = l13;
 
     // "Bevitel": any value through the editor, stored by the post.
     form->PopupMenu1->actions()[11]->trigger();
@@ -220,7 +223,7 @@ TEST_F(NaploStatisztika, HandCorrectionOfTheStaffNumbers)
     form->DBEditBevitel->selectAll();
     QTest::keyClicks(form->DBEditBevitel, QStringLiteral("sok"));
     script.clear();
-    form->SpeedButton24->setFocus();
+    form->DBGrid->setFocus();
     EXPECT_EQ(messages().size(), 1);
     EXPECT_NE(q().fieldByName(QStringLiteral("_1_3_orvos")).asString(), QStringLiteral("sok"));
     EXPECT_EQ(q().fieldByName(QStringLiteral("_1_3_orvos")).asInteger(), 12);

@@ -327,7 +327,7 @@ private:
                                    {PQgetvalue(prev.get(), i, PQfnumber(prev.get(), "dolgozo_alap_dkod")),
                                     PQgetvalue(prev.get(), i, PQfnumber(prev.get(), "dolgozo_alap_pkod")),
                                     PQgetvalue(prev.get(), i, PQfnumber(prev.get(), "dolgozo_alap_tkod"))});
-                if (PQntuples(emp.get()) == 1 && text(emp, 0, 0) == QLatin1String("Munkában"))
+                if (PQntuples(emp.get()) == 1 && text(emp, 0, 0) == QStringLiteral("Munkában"))
                     baseStatus(prev, i, text(emp, 0, 1));
             }
             // 4.6 section 1.9
@@ -440,7 +440,7 @@ private:
         Result gep = rows("dolgozo_gepalk");
         for (int r = 0; r < PQntuples(gep.get()); ++r) {
             const QString v = text(gep, r, PQfnumber(gep.get(), "alkalmas"));
-            if (v == QLatin1String("alkalmas") || v == QLatin1String("korlátozással alkalmas"))
+            if (v == QLatin1String("alkalmas") || v == QStringLiteral("korlátozással alkalmas"))
                 add(QStringLiteral("_3_1_ga_a"));
             else if (v == QLatin1String("alkalmatlan") || v == QLatin1String("ideiglenesen nem alkalmas")
                      || v == QLatin1String("nem alkalmas"))
@@ -451,8 +451,8 @@ private:
             const QString v = text(lof, r, PQfnumber(lof.get(), "alkalmas"));
             if (v == QLatin1String("alkalmas"))
                 add(QStringLiteral("_3_1_la_a"));
-            else if (v == QLatin1String("alkalmatlan") || v == QLatin1String("időlegesen alkalmatlan")
-                     || v == QLatin1String("véglegesen alkalmatlan"))
+            else if (v == QLatin1String("alkalmatlan") || v == QStringLiteral("időlegesen alkalmatlan")
+                     || v == QStringLiteral("véglegesen alkalmatlan"))
                 add(QStringLiteral("_3_1_la_na"));
         }
         add(QStringLiteral("_3_1_ta"), PQntuples(rows("dolgozo_foglalkoz").get()));
@@ -491,7 +491,7 @@ private:
         for (const auto& [f, c] : single)
             if (flag(r, row, f))
                 add(QLatin1String(c));
-        const bool man = neme == QLatin1String("Férfi");
+        const bool man = neme == QStringLiteral("Férfi");
         if (flag(r, row, "i_ejszakai")) {
             add(QStringLiteral("_2_2_me_4_2"));
             add(man ? QStringLiteral("_2_2_me_4_2f") : QStringLiteral("_2_2_me_4_2n"));
