@@ -292,6 +292,7 @@ TFormNaplo_Statisztika::TFormNaplo_Statisztika(core::App& app, QWidget* parent)
     setWindowTitle(QStringLiteral("Statisztika"));
     PrintLayouts = 4;
     ClientFillsForm = true;
+    setMinimumSize(1180, 800);
 
     ZQueryNaplo_Statisztika.setObjectName(QStringLiteral("ZQueryNaplo_Statisztika"));
     ZQueryNaplo_Statisztika.setSql(QStringLiteral("select *\nfrom naplo_statisztika\n"
@@ -361,7 +362,10 @@ TFormNaplo_Statisztika::TFormNaplo_Statisztika(core::App& app, QWidget* parent)
                     StaffLabels << l;
             }
         }
-        g->setColumnStretch(0, 1);
+        int columns = int(b.titles.size());
+        for (const Line& l : b.lines)
+            columns = std::max(columns, int(l.fields.size()));
+        g->setColumnStretch(columns + 1, 1);
         return g;
     };
     const auto panel = [&](const char* name, const QVector<Block>& blocks, const QStringList& notes) {
@@ -574,7 +578,7 @@ core::TDBInfoLabel* TFormNaplo_Statisztika::counter(QWidget* parent, const QStri
     l->setDataField(field);
     l->setColor(color);
     l->setAlignment(Qt::AlignRight);
-    l->setFixedWidth(70);
+    l->setFixedWidth(56);
     return l;
 }
 
