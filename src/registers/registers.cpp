@@ -5,6 +5,7 @@
 #include "registers/naplo_forgalmi.h"
 #include "registers/naplo_oltas.h"
 #include "registers/naplo_vizsgalatok.h"
+#include "registers/naplo_statisztika.h"
 
 namespace registers {
 
@@ -17,6 +18,8 @@ void registerForms(core::App& app)
     forms.addForm(QStringLiteral("TFormNaplo_Oltas"), [&app] { return std::make_unique<TFormNaplo_Oltas>(app); });
     forms.addForm(QStringLiteral("TFormNaplo_Vizsgalatok"),
                   [&app] { return std::make_unique<TFormNaplo_Vizsgalatok>(app); });
+    // Yearly statistics.
+    forms.addForm(QStringLiteral("TFormNaplo_Statisztika"), [&app] { return std::make_unique<TFormNaplo_Statisztika>(app); });
 }
 
 } // namespace registers
