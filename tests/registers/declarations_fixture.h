@@ -75,6 +75,7 @@ protected:
             "  ('Üzemorvosi Kft.', '1011', 'Budapest', 'Orvos utca 2.', '1234567');"
             "insert into fixdata_helyseg (isz, telepules) values ('1011', 'Budapest'), ('6720', 'Szeged'),"
             "  ('7621', 'Pécs'), ('2400', 'Dunaújváros');"));
+        reloadUser();
         otherModal = [this](QDialog* d) {
             auto* w = qobject_cast<core::TFormSelectData*>(d);
             if (!w)
@@ -117,8 +118,13 @@ protected:
     void setUserSite(qint64 partner, qint64 site)
     {
         conn().exec(QStringLiteral("update zelvo_user set partner_kod = $1, telephely_kod = $2"), {partner, site});
+        reloadUser();
+    }
+    // The logged-in user's row read again after a change made behind the client.
+    void reloadUser()
+    {
         dm().ZQueryUser.close();
-        dm().ZQueryUser.open();
+        loginAs(QStringLiteral("admin"));
     }
 
     // The employee form, shown (not modally) and active, on the employee of that key.

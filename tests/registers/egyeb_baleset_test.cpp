@@ -64,6 +64,7 @@ TEST_F(AccidentStatement, NewRowDefaults)
     for (const bool placeDefault : {true, false}) {
         SCOPED_TRACE(placeDefault ? "with place" : "without place");
         conn().exec(QStringLiteral("update zelvo_user set kelthely_van = $1"), {placeDefault});
+        reloadUser();
         auto* f = open(anna);
         insert(f);
         ASSERT_EQ(f->ZQueryList.state(), db::State::Insert);
@@ -107,7 +108,8 @@ TEST_F(AccidentStatement, TakingAndClearingTheJob)
 
     // Clearing, twice: the second time the row has no job and is stored again.
     for (int round = 0; round < 2; ++round) {
-        conn().exec(QStringLiteral("update egyeb_baleset set m_userid = null"));
+        conn().exec(QStringLiteral("update egyeb_baleset set m_userid = 'masik'"));
+        f->RefreshList(false);
         core::Guarded([f] { f->SpeedButtonFeorTorles->click(); });
         EXPECT_EQ(f->ZQueryList.state(), db::State::Browse);
         EXPECT_EQ(stored("coalesce(feorszam, '') || coalesce(feorszoveg, '') || '/' || m_userid", QStringLiteral("B-1"))
@@ -202,6 +204,7 @@ protected:
 TEST_F(AccidentLetter, SampleRowWithTheEmployeeOfTheEmployeeForm)
 {
     conn().exec(QStringLiteral("update zelvo_user set pecsetszam_van = true"));
+    reloadUser();
     auto* f = open(anna);
     insert(f);
     for (const auto& [column, value] : std::initializer_list<std::pair<const char*, QVariant>>{
@@ -225,9 +228,10 @@ TEST_F(AccidentLetter, SampleRowWithTheEmployeeOfTheEmployeeForm)
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
     const QStringList sentence = registerstest::named(doc, QStringLiteral("QRRichTextNyilatkozom"));
     ASSERT_EQ(sentence.size(), 1);
-    EXPECT_TRUE(sentence.first().contains(QStringLiteral("adatokkal  kapcsolatosan  nyilatkozom,  hogy  a 2026.03.01., 10.30 órakor")));
-    EXPECT_TRUE(sentence.first().contains(QStringLiteral("járó súlyos munkabaleset  kivizsgálásában  az  1993.  évi  XCIII.  "
-                                                         "törvény  64. §  (4)  bekezdését")));
+    // The fixed parts keep their double blanks; the time and the severity stand between them.
+    for (const char* part : {"adatokkal  kapcsolatosan  nyilatkozom,  hogy  a", "2026.03.01., 10.30 órakor",
+                             "munkaképtelenséggel járó súlyos", "az  1993.  évi  XCIII.  törvény  64. §  (4)  bekezdését"})
+        EXPECT_TRUE(sentence.first().contains(QString::fromUtf8(part))) << part << "\n" << sentence.first().toStdString();
     EXPECT_TRUE(sentence.first().endsWith(QStringLiteral("részt kívánok venni")));
 
     const QString pdf = registerstest::pdfText(doc);

@@ -153,8 +153,7 @@ TEST_F(Declarations, ChosenEmployeeIsCopiedWithTheDoctorTheServiceAndThePlace)
 
     // An employee without birth data and without a place default.
     conn().exec(QStringLiteral("update zelvo_user set kelthely_van = false"));
-    dm().ZQueryUser.close();
-    dm().ZQueryUser.open();
+    reloadUser();
     declare(f, QStringLiteral("Nagy Béla"));
     EXPECT_TRUE(field(f, "datum_szuletes").isNull());
     EXPECT_TRUE(field(f, "kelthely").asString().isEmpty());
