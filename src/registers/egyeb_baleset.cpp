@@ -141,8 +141,10 @@ TFormMunkabaleset::TFormMunkabaleset(core::App& app, QWidget* parent) : TFormAna
 
     auto* leiras = ui::bound<ui::DbMemo>(p, QStringLiteral("DBMemoLeiras"), src, QStringLiteral("mbleiras"));
     auto* eszrevetel = ui::bound<ui::DbMemo>(p, QStringLiteral("DBMemoEszrevetel"), src, QStringLiteral("mbeszrevetel"));
-    for (ui::DbMemo* m : {leiras, eszrevetel})
+    for (ui::DbMemo* m : {leiras, eszrevetel}) {
         m->setMinimumHeight(50);
+        m->setMaximumHeight(100);   // the rest of the height goes to the list
+    }
     auto* memoLabel = [p](const QString& text) {
         auto* l = new QLabel(text, p);
         return l;
@@ -163,6 +165,11 @@ TFormMunkabaleset::TFormMunkabaleset(core::App& app, QWidget* parent) : TFormAna
         return true;
     };
 
+    // The list's columns with room for a whole date under a short title.
+    const int dateWidth = DBGrid->fontMetrics().horizontalAdvance(QStringLiteral("2026.12.31.")) + 16;
+    for (const core::ListField& column : Descriptor.columns)
+        if (!column.label.isEmpty())
+            DBGrid->addColumn(column.name, column.label, column.name.startsWith(QLatin1String("datum_")) ? dateWidth : 0);
     SetUp(DBDateEditBaleset);
     List.config.deleteSecondLine = QStringLiteral("Minden a dolgozóhoz kapcsolodó adat törlésre kerül!");
     FocusOnEnterEdit(DBGrid, DBEditKeltHely);

@@ -178,6 +178,11 @@ TEST_F(AccidentStatement, ListsTheCurrentEmployeesStatementsAndOpensTheLawText)
     auto* help = stub(QStringLiteral("TFormHelp21"));
     auto* f = open(anna);
     addStatement(f, QStringLiteral("A-1"));
+    f->DBGrid->setFocus();
+    QTest::keyClick(f->DBGrid, Qt::Key_Return);   // edits with the focus on the place
+    EXPECT_EQ(f->ZQueryList.state(), db::State::Edit);
+    EXPECT_TRUE(f->DBEditKeltHely->hasFocus());
+    f->ZQueryList.cancel();
     f->close();
     f = open(bela);
     EXPECT_TRUE(f->ZQueryList.isEmpty());

@@ -282,13 +282,17 @@ TEST_F(Declarations, StreetPickerPostalCodeAndQuickFind)
     }
 }
 
-// A click in the list while a row is edited: the guard, and the typed text stays.
+// Enter on the list edits with the focus on the place; a click in the list
+// while the row is edited shows the guard, and the typed text stays.
 TEST_F(Declarations, ClickInTheListDuringAnEditShowsTheGuardAndKeepsTheText)
 {
     auto* f = open();
     declare(f, QStringLiteral("Kiss Anna"));
     declare(f, QStringLiteral("Nagy Béla"));
-    f->ZQueryEgyeb_Nyilatkozat.edit();
+    f->DBGrid->setFocus();
+    QTest::keyClick(f->DBGrid, Qt::Key_Return);
+    ASSERT_EQ(f->ZQueryEgyeb_Nyilatkozat.state(), db::State::Edit);
+    EXPECT_TRUE(f->DBEditKeltHely->hasFocus());
     field(f, "dnyilatkozat").setValue(QStringLiteral("Nincs panaszom."));
     script.clear();
     const QRect second = f->DBGrid->visualRect(f->DBGrid->model()->index(1, 0));
