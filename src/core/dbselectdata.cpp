@@ -57,6 +57,7 @@ bool TDBSelectData::Execute()
     // An unassigned value counts as the empty text.
     form.MarkRows = !GridField.isEmpty() && !GridFieldValue.toString().isEmpty();
     form.RefuseMarked = form.MarkRows && GridFieldForce;
+    form.OnFind = OnFind;
     form.LocateOptions = FindOptions == PartialKey ? db::LocateMode::PartialKey : db::LocateMode::CaseInsensitive;
     // The list's own columns: its visible fields with the caller's labels and widths.
     form.DBGrid->clearColumns();
@@ -135,6 +136,10 @@ void TFormSelectData::EditFindChange()
     if (!list || ListField.isEmpty() || !list->isActive())
         return;
     const QString typed = EditFind->text();
+    if (OnFind)
+        OnFind(typed);
+    if (!list->isActive())
+        return;
     if (!list->locate(ListField, typed, LocateOptions) || !AutoComplete)
         return;
     const QString whole = list->fieldByName(ListField).asString();

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -62,6 +63,9 @@ public:
     QString KeyField;
     QString ListField;
     QPointer<db::DataSource> ListSource;
+    // Optional: runs with the typed text before each find, so that a list
+    // read in bounded pages can read the rows that begin with it first.
+    std::function<void(const QString& typed)> OnFind;
 
     // True when the user confirmed a row at least once.
     bool Execute();
@@ -88,6 +92,7 @@ public:
     TDBSelectData::FWriteFieldType WriteField = TDBSelectData::wfClear;
     QChar WriteFieldSeparator = QLatin1Char(',');
     db::LocateMode LocateOptions = db::LocateMode::CaseInsensitive;
+    std::function<void(const QString& typed)> OnFind;
     bool MarkRows = false;     // GridField set and GridFieldValue not empty
     bool RefuseMarked = false; // ... and GridFieldForce
 

@@ -6,6 +6,8 @@
 #include "registers/naplo_oltas.h"
 #include "registers/naplo_vizsgalatok.h"
 #include "registers/naplo_statisztika.h"
+#include "registers/egyeb_baleset.h"
+#include "registers/egyeb_nyilatkozat.h"
 
 namespace registers {
 
@@ -20,6 +22,9 @@ void registerForms(core::App& app)
                   [&app] { return std::make_unique<TFormNaplo_Vizsgalatok>(app); });
     // Yearly statistics.
     forms.addForm(QStringLiteral("TFormNaplo_Statisztika"), [&app] { return std::make_unique<TFormNaplo_Statisztika>(app); });
+    // Health declarations and the work-accident statement.
+    forms.addForm(QStringLiteral("TFormEgyeb_Nyilatkozat"), [&app] { return std::make_unique<TFormEgyeb_Nyilatkozat>(app); });
+    forms.addForm(QStringLiteral("TFormMunkabaleset"), [&app] { return std::make_unique<TFormMunkabaleset>(app); });
 }
 
 } // namespace registers

@@ -64,6 +64,19 @@ void fillSampleRows(db::Connection& c)
         "   'alkalmas', 'Szeged', 'Dr. Teszt Elek', 'Emelés legfeljebb 20 kg');"
         "insert into naptar (naptar_userkod, datum_kelt, ido_ora, ido_perc, targy)"
         "  select user_kod, current_date, '9', '30', 'Időszakos vizsgálatok' from zelvo_user;"));
+    // A health declaration and a work-accident statement of Kiss Anna.
+    c.executeScript(QStringLiteral(
+        "insert into egyeb_nyilatkozat (egyeb_nyilatkozat_pkod, egyeb_nyilatkozat_tkod, egyeb_nyilatkozat_dkod, dnev,"
+        "  danyn, dszhely, datum_szuletes, disz, dtelepules, dcim, dtaj, dbesorolas, dtevekenyseg, onev, oisz,"
+        "  otelepules, ocim, otelefon, kelthely, datum_kelt) values"
+        "  (1, 1, 2, 'Kiss Anna', 'Tóth Ilona', 'Pécs', '1986-03-01', '7621', 'Pécs', 'Király utca 3.', '234-567-890',"
+        "   'Tanuló', 'Gépösszeszerelő', 'Dr. Teszt Elek', '1011', 'Budapest', 'Orvos utca 2.', '1234567', 'Szeged',"
+        "   current_date);"
+        "insert into egyeb_baleset (egyeb_baleset_pkod, egyeb_baleset_tkod, egyeb_baleset_dkod, feorszam, feorszoveg,"
+        "  kelthely, datum_kelt, datum_baleset, baleset_ora, baleset_perc, sulyossag, reszvetel, mbsorszam, iktatoszam,"
+        "  alairas_nev, mbleiras) values"
+        "  (1, 1, 2, '8212', 'Gépösszeszerelő', 'Szeged', current_date, current_date - 3, '10', '30', 'nem súlyos',"
+        "   'részt kívánok venni', '12/2026', 'IK-7', 'Dr. Teszt Elek', 'Megcsúszott az üzemcsarnokban.');"));
 }
 
 Tour::Tour(const db::ConnectionParams& params)
