@@ -2,19 +2,18 @@
 
 #include "core/app.h"
 #include "core/formregistry.h"
-#include "registers/naplo_forgalmi.h"
-#include "registers/naplo_oltas.h"
-#include "registers/naplo_vizsgalatok.h"
-#include "registers/naplo_statisztika.h"
 #include "registers/egyeb_baleset.h"
 #include "registers/egyeb_nyilatkozat.h"
+#include "registers/naplo_forgalmi.h"
+#include "registers/naplo_oltas.h"
+#include "registers/naplo_statisztika.h"
+#include "registers/naplo_vizsgalatok.h"
 
 namespace registers {
 
 void registerForms(core::App& app)
 {
     core::FormRegistry& forms = app.forms();
-    (void)forms;
     // The day books and the collected examinations.
     forms.addForm(QStringLiteral("TFormNaplo_Forgalmi"), [&app] { return std::make_unique<TFormNaplo_Forgalmi>(app); });
     forms.addForm(QStringLiteral("TFormNaplo_Oltas"), [&app] { return std::make_unique<TFormNaplo_Oltas>(app); });
