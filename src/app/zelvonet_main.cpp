@@ -1,5 +1,5 @@
-#include "basedata/basedata.h"
 #include "administration/administration.h"
+#include "basedata/basedata.h"
 #include "core/startup.h"
 #include "examinations/examinations.h"
 #include "platform/os/allocator.h"
@@ -13,7 +13,6 @@ int main(int argc, char** argv)
         basedata::registerForms(app);
         examinations::registerForms(app);
         risk::registerForms(app);
-    registers::registerForms(app);
         registers::registerForms(app);
         administration::registerForms(app);
     });
