@@ -73,10 +73,10 @@ void generate(db::Connection& c)
         "  nyomtatvanyszov, datum_kelt, kelthely, alairas_nev, b5_oka, b5_szakrendeles)\n"
         "  select 1, 1, 2 + g % (%1 - 1), (1 + g % 7)::text, 'Típus', date '2010-01-01' + g % 5000, 'Szeged',\n"
         "         'Dr. Orvos Olga', 'Panasz', 'Belgyógyászat'\n"
-        "  from generate_series(1, %2) g;\n"
-        "vacuum analyze")
+        "  from generate_series(1, %2) g;\n")
                         .arg(Employees)
                         .arg(Referrals - 7));
+    c.executeScript(QStringLiteral("vacuum analyze"));
 }
 
 bench::ScratchDatabase g_database("zbr");
