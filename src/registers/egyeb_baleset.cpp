@@ -335,7 +335,10 @@ void TFormMunkabaleset::buildLetter()
     named(letter, "QRLabelPartnerNev", {32, 2, W - 32, 5}, bold);
     letter.addText(QStringLiteral("Címe:"), {0, 8, 32, 5}, n, left);
     named(letter, "QRLabelPartnerCim", {32, 8, W - 32, 5}, bold);
-    named(letter, "QRLabelTargy", {0, 20, W, 6}, report::arial(11, report::Bold), Qt::AlignCenter);
+    // The subject on two centred lines, so that a long accident number still fits the page.
+    named(letter, "QRLabelTargy", {0, 17, W, 6}, report::arial(11, report::Bold), Qt::AlignCenter);
+    letter.addText(QStringLiteral("kivizsgálásában való részvételről"), {0, 23, W, 6}, report::arial(11, report::Bold),
+                   Qt::AlignCenter);
     letter.addText(QStringLiteral("Tisztelt Munkáltató! "), {0, 32, W, 5}, n, left);
     // The sentence with its bold parts, the participation on a line of its own.
     report::Element& sentence = letter.addRichText(QString(), {0, 40, W, 15}, n);
@@ -395,7 +398,7 @@ bool TFormMunkabaleset::BeforeReport()
     set("QRLabelPartnerNev", hasEmployer ? ZQueryPartner.fieldByName(QStringLiteral("nev")).asString() : QString());
     set("QRLabelPartnerCim", EmployerAddress());
     set("QRLabelTargy", QStringLiteral("Tájékoztatás munkaképtelenséggel járó ") + RowText("mbsorszam")
-                            + QStringLiteral(" sorszámú munkabaleset kivizsgálásában való részvételről"));
+                            + QStringLiteral(" sorszámú munkabaleset"));
     const QString sentence =
         QStringLiteral("<html><body><p style=\"white-space: pre-wrap\">")
         + escaped(QStringLiteral("Az alant részletezett munkabalesettel és munkavállalói adatokkal  kapcsolatosan  "

@@ -225,7 +225,8 @@ TEST_F(AccidentLetter, SampleRowWithTheEmployeeOfTheEmployeeForm)
     const QStringList texts = doc.pages.front().texts();
     for (const char* t : {"Üzemorvosi Kft.", "1011, Budapest, Orvos utca 2.", "1234567", "Iktatószám:", "IK-7",
                           "Kilencjegyű azonosító: 123456789", "Gépgyár Zrt.", "6720, Szeged, Fő út 1.",
-                          "Tájékoztatás munkaképtelenséggel járó 12/2026 sorszámú munkabaleset kivizsgálásában való részvételről",
+                          "Tájékoztatás munkaképtelenséggel járó 12/2026 sorszámú munkabaleset",
+                          "kivizsgálásában való részvételről",
                           "Tisztelt Munkáltató! ", "Kiss Anna", "Kovács Anna", "Szabó Ilona", "111-222-333",
                           "Pécs, 1980.06.15.", "7621, Pécs, Rét u. 3.", "Szakács", "Megcsúszott a konyhában.",
                           "A padló csúszós volt.", "Szeged, 2026.03.10.", "Üdvözlettel:", "P.H.", "Dr. Orvos Olga", "P-77",
