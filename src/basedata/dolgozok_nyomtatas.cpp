@@ -95,7 +95,7 @@ public:
         m_band.addText(text, {0, y, W, 6}, report::arial(size, report::Bold), Qt::AlignLeft | Qt::AlignVCenter);
         y += 7;
     }
-    // A wrapped text filled from the row; empty texts take no room.
+    // A wrapped text filled from the row.
     void memo(RowText value)
     {
         report::Element& e = m_band.addMemo(QString(), {0, y, W, 5}, report::arial(10));
@@ -1034,30 +1034,28 @@ void TEmployeePrintCentre::PrintMasterSheet()
     Lines status(st, &statuses, 1);
     status.add(QStringLiteral("Vizsgálat időpontja:"), dateOf("datum_kelt"));
     status.add(QStringLiteral("Vizsgálat fajtája:"), textOf("vizsgalatfajta"));
+    // Findings, measurements, eye data and further findings, each line only when it has something.
     status.memo([](const db::DataSet* ds) {
+        QStringList lines;
         QStringList found;
         for (const FindingList& f : FindingLists()) {
             const QString v = fieldText(ds, f.column.toLatin1().constData()).trimmed();
             if (!v.isEmpty())
                 found << f.label.trimmed() + QLatin1Char(' ') + v;
         }
-        return found.join(QStringLiteral("; "));
-    });
-    status.memo([](const db::DataSet* ds) {
-        QStringList m;
+        lines << found.join(QStringLiteral("; "));
+        QStringList measured;
         const std::pair<const char*, const char*> units[] = {
             {"vernyomas", " Hgmm"}, {"pulzus", " /min"}, {"magassag", " cm"}, {"testsuly", " Kg"}};
         for (const auto& [col, unit] : units) {
             const QString v = fieldText(ds, col).trimmed();
             if (!v.isEmpty())
-                m << v + QLatin1String(unit);
+                measured << v + QLatin1String(unit);
         }
         const QString bmi = fieldText(ds, "bmi").trimmed();
         if (!bmi.isEmpty())
-            m << QStringLiteral("BMI: ") + bmi;
-        return m.join(QStringLiteral(", "));
-    });
-    status.memo([](const db::DataSet* ds) {
+            measured << QStringLiteral("BMI: ") + bmi;
+        lines << measured.join(QStringLiteral(", "));
         QStringList eye;
         const std::pair<const char*, const char*> parts[] = {
             {"szem_jobb", "Jobb szem: "}, {"szem_jobb_uveg", "üveggel: "}, {"szem_jobb_plusz", "+: "},
@@ -1068,11 +1066,12 @@ void TEmployeePrintCentre::PrintMasterSheet()
             if (!v.isEmpty())
                 eye << QString::fromUtf8(label) + v;
         }
-        return eye.join(QStringLiteral(", "));
+        lines << eye.join(QStringLiteral(", ")) << fieldText(ds, "egyeb").trimmed();
+        lines.removeAll(QString());
+        return lines.join(QLatin1Char('\n'));
     });
-    status.memo(textOf("egyeb"));
-    separator(st, status.y + 0.5);
-    status.y += 2;
+    st.frame = report::BottomSide;
+    st.framePen = report::pen(0.2);
     status.install();
 
     auto simpleList = [&r](db::Query& rows, const QString& heading, const char* second, const char* third) {
