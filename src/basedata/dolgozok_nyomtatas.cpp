@@ -562,7 +562,8 @@ void TEmployeePrintCentre::PrintEmployeeData()
     if (CheckBoxAll->isChecked()) {
         QStringList sql{QStringLiteral("select *"), QStringLiteral("from dolgozo"),
                         QStringLiteral("where (dolgozo_pkod=:pkod) and (dolgozo_tkod=:tkod)")};
-        if (fieldText(c.user, "dolgozo_kilepett") == QStringLiteral("True"))
+        const db::Field* hideLeavers = c.user->findField(QStringLiteral("dolgozo_kilepett"));
+        if (hideLeavers && hideLeavers->asBool())
             sql << QStringLiteral("and ((statusz<>'Kilépett') or (statusz is null))");
         sql << QStringLiteral("order by nev");
         q.setSql(sql.join(QLatin1Char('\n')));

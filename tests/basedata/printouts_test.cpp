@@ -230,6 +230,25 @@ TEST_F(PrintoutsTest, EmployeeLists)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
+TEST_F(PrintoutsTest, DataSheetsFollowTheUsersOptionOnLeavers)
+{
+    addEmployee(QStringLiteral("Kilépett Kata"), QString(), QStringLiteral("Kilépett"));
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide);
+        conn().exec(QStringLiteral("update zelvo_user set dolgozo_kilepett = $1"), {hide});
+        app.dm()->ZQueryUser.close();   // the settings form reloads the user's row after a change
+        auto* form = showEmployees();
+        form->PrintKey();
+        form->PrintCentre->CheckBoxAll->setChecked(true);
+        form->PrintCentre->PanelPrinterCenter->SetChecked(TEmployeePrintCentre::EmployeeData);
+        form->PrintCentre->PanelPrinterCenter->SpeedButtonStart->click();
+        const QString text = lastText();
+        EXPECT_TRUE(text.contains(QStringLiteral("Tóth Cecil")));
+        EXPECT_EQ(text.contains(QStringLiteral("Kilépett Kata")), !hide);
+        form->close();
+    }
+}
+
 TEST_F(PrintoutsTest, SortedListLeavesTheFormsJobsAlone)
 {
     auto* form = openOn(QStringLiteral("Nagy Béla"));
