@@ -344,7 +344,7 @@ TEST_F(PartnerPrint, LetterForEveryEmployerStartsEachOnItsOwnPage)
     EXPECT_EQ(starts, names);
     const QString all = testsupport::pdfText(*last);
     EXPECT_EQ(all.count(QStringLiteral("Anamnézis adatok")), 3);
-    EXPECT_TRUE(all.contains(QStringLiteral("Szeged, 2026. 03. 10. ")));
+    EXPECT_TRUE(all.simplified().contains(QStringLiteral("Kelt: Szeged, 2026. 03. 10.")));
     EXPECT_TRUE(all.contains(QStringLiteral("13 ")));
 
     // One letter: the current employer's.
