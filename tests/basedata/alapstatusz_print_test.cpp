@@ -199,3 +199,23 @@ TEST_F(BaseStatusPrint, PanelButtonsAndRefusals)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures for a look by eye: ZELVO_SHOTS=<folder> writes the panel and the printout.
+TEST_F(BaseStatusPrint, Shots)
+{
+    const QString out = qEnvironmentVariable("ZELVO_SHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    const qint64 request = labRequest(QStringLiteral("2025-01-10"), QStringLiteral("Éves szűrés"));
+    labRow("dolgozo_labor_ver", request, QStringLiteral("Hemoglobin"), QStringLiteral("140"));
+    TFormDolgozo_Alapstatusz* f = open();
+    f->resize(1280, 900);
+    f->SpeedButtonPrint->click();
+    f->grab().save(out + QStringLiteral("/alapstatusz_panel.png"));
+    f->Printing->PanelPrinterCenter->SetAll(true);
+    f->Printing->Prepare().writePdf(out + QStringLiteral("/alapstatusz.pdf"));
+}
+
+} // namespace

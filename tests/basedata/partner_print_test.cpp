@@ -432,3 +432,38 @@ TEST_F(PartnerPrint, PanelKeysAndYearListsOfEachShowing)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures for a look by eye: ZELVO_SHOTS=<folder> writes the panel and the reports.
+TEST_F(PartnerPrint, Shots)
+{
+    const QString out = qEnvironmentVariable("ZELVO_SHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    const qint64 anna = addEmployee(alfa, alfaSeat, QStringLiteral("Kiss Anna"), QStringLiteral("Munkában"), QStringLiteral("A"));
+    fitness(anna, alfa, alfaSeat, QStringLiteral("2025-04-15"), QStringLiteral("2026-04-15"));
+    visit(anna, alfa, alfaSeat, QStringLiteral("2025-04-15"), QStringLiteral("Időszakos"));
+    TFormPartner* f = showPartner();
+    f->resize(1280, 900);
+    locate(f, alfa);
+    f->SpeedButtonPrint->click();
+    f->grab().save(out + QStringLiteral("/partner_panel.png"));
+    f->Printing->PanelPrinterCenter->hide();
+    f->Printing->RadioButtonAktEv->setChecked(true);
+    choose(f->Printing->ComboBoxElvEv, QStringLiteral("2025"));
+    choose(f->Printing->ComboBoxAbcdEv, QStringLiteral("2025"));
+    choose(f->Printing->ComboBoxAbcdHonap, QStringLiteral("Április"));
+    f->Printing->CheckBoxElvMinden->setChecked(true);
+    const char* names[] = {"sheet", "list", "fitness", "done", "headcounts", "due", "classes", "letter"};
+    for (int c = TPartnerPrint::Sheet; c <= TPartnerPrint::Letter; ++c) {
+        if (c == TPartnerPrint::Due)
+            continue;
+        run(f, TPartnerPrint::Choice(c));
+        if (last)
+            last->writePdf(out + QStringLiteral("/partner_%1.pdf").arg(QLatin1String(names[c])));
+        last.reset();
+    }
+}
+
+} // namespace
