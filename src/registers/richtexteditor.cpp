@@ -460,7 +460,7 @@ void RichTextEditor::SelectionChange()
     FontNameComboBox->setCurrentText(family);
     const qreal size = f.fontPointSize() > 0 ? f.fontPointSize() : RichEdit1->document()->defaultFont().pointSizeF();
     FontSizeComboBox->setCurrentText(QString::number(qRound(size)));
-    switch (c.blockFormat().alignment() & Qt::AlignHorizontal_Mask) {
+    switch (c.blockFormat().alignment() & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) {
     case Qt::AlignHCenter: CenterAlignButton->setChecked(true); break;
     case Qt::AlignRight: RightAlignButton->setChecked(true); break;
     default: LeftAlignButton->setChecked(true); break;

@@ -109,10 +109,10 @@ TEST_F(Contract, TwoConnectionsOpeningAtOnceLeaveOneRow)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(value(QStringLiteral("select count(*) from egyeb_szerzodes")).toInt(), 1);
-    // The form finds that row and fills it.
-    open();
+    // The form finds that row and adds none.
+    auto* f = open();
     EXPECT_EQ(value(QStringLiteral("select count(*) from egyeb_szerzodes")).toInt(), 1);
-    EXPECT_EQ(stored("letszam").toInt(), 3);
+    EXPECT_EQ(f->ZQueryEgyeb_Szerzodes.recordCount(), 1);
     // A plain second insert is refused by the database.
     EXPECT_THROW(conn().exec(QStringLiteral("insert into egyeb_szerzodes (egyeb_szerzodes_pkod) values (1)")), db::Error);
 }

@@ -136,10 +136,10 @@ private:
                 QTextFrame::iterator next = it;
                 ++next;
                 const bool beforeTable = !next.atEnd() && next.currentFrame();
-                // The empty paragraphs the document keeps around a table at
-                // its start or end are not text of their own.
-                const bool frameFiller = root && block.length() <= 1
-                                         && ((first && beforeTable) || (afterTable && next.atEnd()));
+                // The document keeps an empty paragraph before a table that
+                // starts it and after every table; they are not text of their
+                // own (a reader makes them again).
+                const bool frameFiller = root && block.length() <= 1 && ((first && beforeTable) || afterTable);
                 if (!frameFiller)
                     writeBlock(block, false, "\\par\n");
                 afterTable = false;
@@ -207,7 +207,7 @@ private:
         m_body += "\\pard";
         if (inTable)
             m_body += "\\intbl";
-        switch (bf.alignment() & Qt::AlignHorizontal_Mask) {
+        switch (bf.alignment() & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) {
         case Qt::AlignHCenter: m_body += "\\qc"; break;
         case Qt::AlignRight: m_body += "\\qr"; break;
         case Qt::AlignJustify: m_body += "\\qj"; break;

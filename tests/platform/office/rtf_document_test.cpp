@@ -64,7 +64,7 @@ std::string describe(const QTextDocument& doc)
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextBlockFormat bf = b.blockFormat();
         QString line = QStringLiteral("P[%1 li%2 fi%3%4] ")
-                           .arg(int(bf.alignment() & Qt::AlignHorizontal_Mask))
+                           .arg(int(bf.alignment() & ~Qt::AlignAbsolute & Qt::AlignHorizontal_Mask))
                            .arg(qRound(bf.leftMargin() * 0.75))
                            .arg(qRound(bf.textIndent() * 0.75))
                            .arg(QTextCursor(b).currentTable() ? QStringLiteral(" cell") : QString());
@@ -125,9 +125,9 @@ TEST(RtfDocumentTest, SmallDocumentsReadForEditingAndSurviveWriteAndRead)
          Head + "\\pard\\qc K\\'f6z\\'e9p\\par\\pard\\qr Jobb\\par\\pard\\qj\\li400\\fi-200 Beh\\'faz\\'e1s\\par}",
          QStringLiteral("Közép\nJobb\nBehúzás"),
          [](const QTextDocument& d) {
-             EXPECT_EQ(blockWith(d, QStringLiteral("Közép")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             EXPECT_EQ(blockWith(d, QStringLiteral("Közép")).blockFormat().alignment() & ~Qt::AlignAbsolute & Qt::AlignHorizontal_Mask,
                        Qt::AlignHCenter);
-             EXPECT_EQ(blockWith(d, QStringLiteral("Jobb")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             EXPECT_EQ(blockWith(d, QStringLiteral("Jobb")).blockFormat().alignment() & ~Qt::AlignAbsolute & Qt::AlignHorizontal_Mask,
                        Qt::AlignRight);
              const QTextBlockFormat f = blockWith(d, QStringLiteral("Behúzás")).blockFormat();
              EXPECT_EQ(qRound(f.leftMargin() * 0.75), 20);   // points
