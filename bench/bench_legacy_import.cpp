@@ -117,6 +117,7 @@ void BM_FullImport(benchmark::State& state)
         emptyTables(c);
         state.ResumeTiming();
         administration::LegacyImporter importer(c, {QStringLiteral("admin"), QStringLiteral("admin"), 1}, g_old->path(), g_maps->path());
+        importer.setBlockSize(int(state.range(0)));
         importer.runFull({});
         rows = c.scalar(QStringLiteral("select (select count(*) from dolgozo) + (select count(*) from dolgozo_alap) + (select count(*) from dolgozo_orvalk)")).toLongLong();
     }
@@ -219,7 +220,9 @@ void BM_RowPerTransaction(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * SlowEmployees * (1 + 2 * BaseStatuses));
 }
 
-BENCHMARK(BM_FullImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// The argument: rows sent in one statement.
+BENCHMARK(BM_FullImport)->ArgName("block")->Arg(administration::ImportBatch::kDefaultBlockSize)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CopyLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RowPerTransaction)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -277,6 +277,48 @@ const QVector<CopierSpec>& surveyTree()
     return tree;
 }
 
+const QVector<TopLevelCopy>& topLevelCopies()
+{
+    using C = TopLevelCopy::Choice;
+    static const QVector<TopLevelCopy> copies = {
+        {QStringLiteral("tulajdonos"), QStringLiteral("tulaj"), QStringLiteral("tulajdonos.imp"), C::Always,
+         QStringLiteral("Tulajdonos adatainak másolása"), QStringLiteral("Tulajdonos adatainak másolása - Rendben")},
+        {QStringLiteral("partner"), QStringLiteral("partner"), QStringLiteral("partner.imp"), C::Always,
+         QStringLiteral("Partnerek másolása"), QStringLiteral("Partnerek másolása - Rendben")},
+        {QStringLiteral("telephely"), QStringLiteral("ptelep"), QStringLiteral("partner_telep.imp"), C::Always,
+         QStringLiteral("Telephelyek másolása"), QStringLiteral("Telephelyek másolása - Rendben")},
+        {QStringLiteral("dolgozo"), QStringLiteral("dolgozo"), QStringLiteral("dolgozo.imp"), C::Always,
+         QStringLiteral("Dolgozók másolása"), QStringLiteral("Dolgozók másolása - Rendben")},
+        {QStringLiteral("kockazat_felmero"), QStringLiteral("felmero"), QStringLiteral("felmero.imp"), C::Always,
+         QStringLiteral("Felmérők másolása"), QStringLiteral("Felmérők másolása - Rendben")},
+        {QStringLiteral("kockazat_pszminta"), QStringLiteral("pszmintatorzs"), QStringLiteral("pszminta_torzs.imp"), C::PsySamples,
+         QStringLiteral("Pszichoszociális Jegyzőkönyv minta törzs másolása"),
+         QStringLiteral("Pszichoszociális Jegyzőkönyv minta törzs másolása - Rendben")},
+        {QStringLiteral("kockazat_pszmintapont"), QStringLiteral("pszmintapont"), QStringLiteral("pszminta_pont.imp"), C::PsySamples,
+         QStringLiteral("Pszichoszociális Jegyzőkönyv minta pont másolása"),
+         QStringLiteral("Jegyzőkönyv minta pont másolása - Rendben")},
+        {QStringLiteral("egyeb_szerzodes"), QStringLiteral("szerzodes"), QStringLiteral("egyeb_szerzodes.imp"), C::Always,
+         QStringLiteral("Szerződések másolása"), QStringLiteral("Szerződések másolása - Rendben")},
+        {QStringLiteral("naptar"), QStringLiteral("naptar"), QStringLiteral("naptar.imp"), C::Always,
+         QStringLiteral("Naptár másolása"), QStringLiteral("Naptár másolása - Rendben")},
+        {QStringLiteral("fixdata_utcanevek"), QStringLiteral("utcanevek"), QStringLiteral("fixdata_utcanevek.imp"), C::Streets,
+         QStringLiteral("Utcanevek másolása"), QStringLiteral("Utcanevek másolása - Rendben")},
+        {QStringLiteral("fixdata_vegyianyag"), QStringLiteral("vegyianyag"), QStringLiteral("fixdata_vegyianyag.imp"), C::Chemicals,
+         QStringLiteral("Vegyianyagok másolása"), QStringLiteral("Vegyianyagok másolása - Rendben")},
+        {QStringLiteral("fixdata_rendelok"), QStringLiteral("rendelok"), QStringLiteral("fixdata_rendelo.imp.imp"), C::Clinics,
+         QStringLiteral("Rendelők másolása"), QStringLiteral("Rendelők másolása - Rendben")},
+    };
+    return copies;
+}
+
+const TopLevelCopy* topLevelCopy(const QString& table)
+{
+    for (const TopLevelCopy& c : topLevelCopies())
+        if (c.table == table)
+            return &c;
+    return nullptr;
+}
+
 static void flattenInto(const QVector<CopierSpec>& tree, QVector<const CopierSpec*>& out)
 {
     for (const CopierSpec& c : tree) {

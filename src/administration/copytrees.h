@@ -44,6 +44,24 @@ const QVector<CopierSpec>& employeeTree();
 // A survey's sub-tables, run for each stored survey (full import only).
 const QVector<CopierSpec>& surveyTree();
 
+// A copy of a whole old table into a new one, run once by the full import
+// (the first three are the selective import's too).
+struct TopLevelCopy {
+    // Which catalogue box of the wizard asks for it; Always: none does.
+    enum class Choice { Always, PsySamples, Streets, Chemicals, Clinics };
+    QString table;      // the new table
+    QString oldTable;
+    QString mapFile;
+    Choice choice;
+    QString caption;
+    QString logLine;
+};
+
+// In the order the full import runs them.
+const QVector<TopLevelCopy>& topLevelCopies();
+// The entry of the new table; nullptr when none.
+const TopLevelCopy* topLevelCopy(const QString& table);
+
 // Every copier of a tree, depth first.
 QVector<const CopierSpec*> flatten(const QVector<CopierSpec>& tree);
 

@@ -147,7 +147,31 @@ LegacyImporter::LegacyImporter(db::Connection& connection, ImportUser user, QStr
     , m_importFolder(std::move(importFolder))
     , m_old(std::move(oldFolder))
     , m_catalogue(connection)
+    , m_batch(connection)
 {
+    m_batch.log = [this](const QString& l) { showLine(l); };
+    m_batch.refused = [this](const core::TableInfo& t, const QString& oldKey, const QString& message) {
+        refuse(t, oldKey, message);
+    };
+    m_batch.stored = [this](const QString& table) { m_touched.insert(table); };
+    m_batch.passedOver = [this](int n) { m_summary.passedOver += n; };
+}
+
+void LegacyImporter::refuse(const core::TableInfo& t, const QString& oldKey, const QString& message)
+{
+    // An employee refused is one more skipped.
+    if (t.name == QLatin1String("dolgozo"))
+        ++m_summary.skippedEmployees;
+    m_summary.refused << QStringLiteral("%1, régi kulcs: %2 - %3").arg(t.name, oldKey, message);
+    showLine(QStringLiteral("Elutasított sor: ") + m_summary.refused.last());
+}
+
+int LegacyImporter::plan(const core::TableInfo& t, Values v, const QString& oldKey, int parent, ImportBatch::Links links)
+{
+    // The batch counts the passed-over values of the rows it actually sends.
+    m_summary.passedOver -= m_lastPassedOver;
+    const int passed = std::exchange(m_lastPassedOver, 0);
+    return m_batch.add(t, std::move(v), oldKey, parent, std::move(links), passed);
 }
 
 void LegacyImporter::caption(const QString& c)
@@ -156,7 +180,12 @@ void LegacyImporter::caption(const QString& c)
         observer.caption(c);
 }
 
-void LegacyImporter::logLine(const QString& l)
+void LegacyImporter::logLine(const QString& l, int owner)
+{
+    m_batch.logLine(l, owner);
+}
+
+void LegacyImporter::showLine(const QString& l)
 {
     if (observer.log)
         observer.log(l);
@@ -204,6 +233,7 @@ LegacyImporter::Prepared LegacyImporter::prepare(const OldTable& old, const core
 LegacyImporter::Values LegacyImporter::mapRow(const Prepared& p, const legacy::Row& row)
 {
     Values v(p.table->columns.size());
+    m_lastPassedOver = 0;
     for (const auto& [from, to] : p.pairs) {
         const QVariant& value = row[from];
         if (value.isNull())
@@ -211,8 +241,9 @@ LegacyImporter::Values LegacyImporter::mapRow(const Prepared& p, const legacy::R
         if (auto c = convert(value, p.table->columns[to]))
             v[to] = std::move(*c);
         else
-            ++m_summary.passedOver;
+            ++m_lastPassedOver;
     }
+    m_summary.passedOver += m_lastPassedOver;
     return v;
 }
 
@@ -251,6 +282,9 @@ std::optional<qint64> LegacyImporter::insert(const core::TableInfo& t, const Val
         params << *v[i];
         marks << QStringLiteral("$%1").arg(params.size());
     }
+    // What waits goes first, so that the log and the keys keep their order.
+    m_batch.flush();
+    m_lastPassedOver = 0;
     const QString returning = t.keyColumn.isEmpty() ? QStringLiteral("") : QStringLiteral(" returning ") + q(t.keyColumn);
     const QString sql = cols.isEmpty()
         ? QStringLiteral("insert into %1 default values%2").arg(q(t.name), returning)
@@ -267,9 +301,7 @@ std::optional<qint64> LegacyImporter::insert(const core::TableInfo& t, const Val
             throw;
         m_conn.exec(QStringLiteral("rollback to savepoint zelvo_import_row"));
         m_conn.exec(QStringLiteral("release savepoint zelvo_import_row"));
-        m_summary.refused << QStringLiteral("%1, régi kulcs: %2 - %3")
-                                 .arg(t.name, oldKey, e.message().simplified());
-        logLine(QStringLiteral("Elutasított sor: ") + m_summary.refused.last());
+        refuse(t, oldKey, e.message().simplified());
         return std::nullopt;
     }
 }
@@ -296,7 +328,7 @@ void LegacyImporter::runCopier(const CopierSpec& spec, const Keys& keys, bool lo
     const QVector<int> rows = m_old.select(spec.oldTable, fields, values);
     if (rows.isEmpty()) {
         if (!spec.firstLevel() && log && !spec.logLine.isEmpty())
-            logLine(spec.logLine);
+            logLine(spec.logLine, keys.row);
         return;
     }
     if (observer.range)
@@ -309,24 +341,34 @@ void LegacyImporter::runCopier(const CopierSpec& spec, const Keys& keys, bool lo
         tick();
         const legacy::Row& row = old.rows[r];
         Values v = mapRow(p, row);
-        for (const KeyLink& s : spec.sets)
-            setColumn(*t, v, s.name, keys.newKey.value(s.key));
+        ImportBatch::Links links;
+        for (const KeyLink& s : spec.sets) {
+            const auto waiting = keys.newRow.constFind(s.key);
+            if (waiting == keys.newRow.constEnd()) {
+                setColumn(*t, v, s.name, keys.newKey.value(s.key));
+            } else if (const int column = t->columnIndex(s.name); column >= 0) {
+                v[column].reset();
+                links.push_back({column, *waiting});
+            }
+        }
         stamp(*t, v, true);
         const QVariant oldKey = oldKeyIndex >= 0 && oldKeyIndex < row.size() ? row[oldKeyIndex] : QVariant();
-        const auto newKey = insert(*t, v, oldKey.toString());
-        if (!newKey || spec.children.isEmpty())
+        const int id = plan(*t, std::move(v), oldKey.toString(), keys.row, std::move(links));
+        if (spec.children.isEmpty())
             continue;
         const auto oldChildKey = OldData::asInteger(oldKey);
         if (!oldChildKey)
             continue;   // an old row without its key has no children to find
         Keys child = keys;
         child.oldKey[spec.childKey] = *oldChildKey;
-        child.newKey[spec.childKey] = *newKey;
+        child.newKey.remove(spec.childKey);
+        child.newRow[spec.childKey] = id;
+        child.row = id;
         runTree(spec.children, child, log);
         caption(spec.caption);
     }
     if (log && !spec.logLine.isEmpty())
-        logLine(spec.logLine);
+        logLine(spec.logLine, keys.row);
 }
 
 void LegacyImporter::restartAt(const core::TableInfo& t, qint64 value)
@@ -376,24 +418,31 @@ QSet<qint64> LegacyImporter::keysOf(const QString& table)
 
 template <class F> void LegacyImporter::inTransaction(F&& body)
 {
+    m_batch.reset();
     m_conn.startTransaction();
     try {
         body();
+        m_batch.flush();
         m_conn.commit();
     } catch (const ImportError&) {
         m_conn.rollback();
+        m_batch.reset();
         throw;
     } catch (const db::Error& e) {
         m_conn.rollback();
+        m_batch.reset();
         throw ImportError(e.message());
     } catch (const legacy::Error& e) {
         m_conn.rollback();
+        m_batch.reset();
         throw ImportError(QStringLiteral("%1: %2").arg(e.message(), e.fileName()));
     } catch (const MapFileError& e) {
         m_conn.rollback();
+        m_batch.reset();
         throw ImportError(QString::fromStdString(e.what()));
     } catch (...) {
         m_conn.rollback();
+        m_batch.reset();
         throw;
     }
 }
@@ -429,35 +478,37 @@ QStringList LegacyImporter::checkFiles(const QStringList& oldTables, const QStri
     return missing;
 }
 
+namespace {
+
+bool chosen(const TopLevelCopy& c, const ImportOptions& o)
+{
+    using C = TopLevelCopy::Choice;
+    switch (c.choice) {
+    case C::Always: return true;
+    case C::PsySamples: return o.CopyPsySamples;
+    case C::Streets: return o.CopyStreets;
+    case C::Chemicals: return o.CopyChemicals;
+    case C::Clinics: return o.CopyClinics;
+    }
+    return false;
+}
+
+} // namespace
+
 QStringList LegacyImporter::preflightFull(const ImportOptions& o)
 {
     QStringList oldTables, maps;
-    auto top = [&](const QString& table, const QString& oldTable, const QString& mapFile) {
-        if (m_catalogue.table(table)) {
-            oldTables << oldTable;
-            maps << mapFile;
-        }
-    };
-    top(QStringLiteral("tulajdonos"), QStringLiteral("tulaj"), QStringLiteral("tulajdonos.imp"));
-    top(QStringLiteral("partner"), QStringLiteral("partner"), QStringLiteral("partner.imp"));
-    top(QStringLiteral("telephely"), QStringLiteral("ptelep"), QStringLiteral("partner_telep.imp"));
-    top(QStringLiteral("dolgozo"), QStringLiteral("dolgozo"), QStringLiteral("dolgozo.imp"));
-    treeFiles(employeeTree(), oldTables, maps);
-    top(QStringLiteral("kockazat_felmero"), QStringLiteral("felmero"), QStringLiteral("felmero.imp"));
-    if (m_catalogue.table(QStringLiteral("kockazat_felmero")))
-        treeFiles(surveyTree(), oldTables, maps);
-    if (o.CopyPsySamples) {
-        top(QStringLiteral("kockazat_pszminta"), QStringLiteral("pszmintatorzs"), QStringLiteral("pszminta_torzs.imp"));
-        top(QStringLiteral("kockazat_pszmintapont"), QStringLiteral("pszmintapont"), QStringLiteral("pszminta_pont.imp"));
+    for (const TopLevelCopy& c : topLevelCopies()) {
+        if (!chosen(c, o) || !m_catalogue.table(c.table))
+            continue;
+        oldTables << c.oldTable;
+        maps << c.mapFile;
+        // The trees hang on the employees and the surveys.
+        if (c.table == QLatin1String("dolgozo"))
+            treeFiles(employeeTree(), oldTables, maps);
+        else if (c.table == QLatin1String("kockazat_felmero"))
+            treeFiles(surveyTree(), oldTables, maps);
     }
-    top(QStringLiteral("egyeb_szerzodes"), QStringLiteral("szerzodes"), QStringLiteral("egyeb_szerzodes.imp"));
-    top(QStringLiteral("naptar"), QStringLiteral("naptar"), QStringLiteral("naptar.imp"));
-    if (o.CopyStreets)
-        top(QStringLiteral("fixdata_utcanevek"), QStringLiteral("utcanevek"), QStringLiteral("fixdata_utcanevek.imp"));
-    if (o.CopyChemicals)
-        top(QStringLiteral("fixdata_vegyianyag"), QStringLiteral("vegyianyag"), QStringLiteral("fixdata_vegyianyag.imp"));
-    if (o.CopyClinics)
-        top(QStringLiteral("fixdata_rendelok"), QStringLiteral("rendelok"), QStringLiteral("fixdata_rendelo.imp.imp"));
     return checkFiles(oldTables, maps);
 }
 
@@ -469,29 +520,28 @@ QStringList LegacyImporter::preflightSelective()
     return checkFiles(oldTables, maps);
 }
 
-void LegacyImporter::copyTopLevel(const QString& oldTable, const QString& table, const QString& mapFile,
-                                  const QString& captionText, const QString& logText)
+void LegacyImporter::copyTopLevel(const TopLevelCopy& c)
 {
-    const core::TableInfo* t = target(table);
+    const core::TableInfo* t = target(c.table);
     if (!t)
         return;
-    caption(captionText);
-    const OldTable& old = m_old.table(oldTable);
-    const Prepared p = prepare(old, *t, map(mapFile));
+    caption(c.caption);
+    const OldTable& old = m_old.table(c.oldTable);
+    const Prepared p = prepare(old, *t, map(c.mapFile));
     if (observer.range)
         observer.range(old.rows.size());
     m_position = 0;
     for (const legacy::Row& row : old.rows) {
         tick();
         Values v = mapRow(p, row);
-        if (table == QLatin1String("naptar"))
+        if (c.table == QLatin1String("naptar"))
             setColumn(*t, v, QStringLiteral("naptar_userkod"), m_user.userKod);
         stamp(*t, v, true);
-        insert(*t, v, row.isEmpty() ? QString() : row[0].toString());
+        plan(*t, std::move(v), row.isEmpty() ? QString() : row[0].toString());
     }
+    m_batch.flush();
     restartAfterMax(*t);
-    if (!logText.isEmpty())
-        logLine(logText);
+    logLine(c.logLine);
 }
 
 LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
@@ -521,6 +571,13 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
                     insert(*t, v, QString());
                     continue;
                 }
+                // An old row whose fields are all empty changes nothing (and
+                // would make an update without anything to set).
+                bool anyValue = false;
+                for (int i = 0; i < v.size(); ++i)
+                    anyValue = anyValue || (v[i] && t->columns[i].name != t->keyColumn);
+                if (!anyValue)
+                    continue;
                 stamp(*t, v, false);
                 QStringList sets;
                 QVector<QVariant> params;
@@ -562,8 +619,9 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
                 Values v = mapRow(p, row);
                 stamp(*partner, v, true);
                 setColumn(*partner, v, QStringLiteral("group_name"), m_user.groupName);
-                insert(*partner, v, old.value(int(&row - old.rows.data()), QStringLiteral("partner_kod")).toString());
+                plan(*partner, std::move(v), old.value(int(&row - old.rows.data()), QStringLiteral("partner_kod")).toString());
             }
+            m_batch.flush();
             logLine(QStringLiteral("Partnerek másolása - Rendben"));
             restartAfterMax(*partner);
         }
@@ -586,8 +644,9 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
                 if (pkod < 0 || !v[pkod] || !partners.contains(v[pkod]->toLongLong()))
                     continue;
                 stamp(*site, v, true);
-                insert(*site, v, old.value(r, QStringLiteral("ptelep_kod")).toString());
+                plan(*site, std::move(v), old.value(r, QStringLiteral("ptelep_kod")).toString());
             }
+            m_batch.flush();
             logLine(QStringLiteral("Telephelyek másolása - Rendben"));
             restartAfterMax(*site);
         }
@@ -625,21 +684,21 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
                 }
                 stamp(*dolgozo, v, true);
                 const QVariant oldD = oldKey >= 0 ? row[oldKey] : QVariant();
-                const auto newD = insert(*dolgozo, v, oldD.toString());
-                if (!newD) {
-                    ++m_summary.skippedEmployees;
-                    continue;
-                }
-                const auto d = OldData::asInteger(oldD);
-                if (!d)
-                    continue;
                 Keys keys;
                 keys.oldKey['P'] = keys.newKey['P'] = v[pk]->toLongLong();
                 keys.oldKey['T'] = keys.newKey['T'] = v[tk]->toLongLong();
+                // A refused employee is counted as skipped when the batch
+                // learns of it.
+                const int newD = plan(*dolgozo, std::move(v), oldD.toString());
+                const auto d = OldData::asInteger(oldD);
+                if (!d)
+                    continue;
                 keys.oldKey['D'] = *d;
-                keys.newKey['D'] = *newD;
+                keys.newRow['D'] = newD;
+                keys.row = newD;
                 runTree(employeeTree(), keys, true);
             }
+            m_batch.flush();
             logLine(QStringLiteral("Dolgozók másolása - Rendben"));
             restartAfterMax(*dolgozo);
         }
@@ -665,17 +724,19 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
                     Values v = mapRow(p, row);
                     stamp(*felmero, v, true);
                     const QVariant oldF = oldKey >= 0 ? row[oldKey] : QVariant();
-                    const auto newF = insert(*felmero, v, oldF.toString());
-                    const auto f = OldData::asInteger(oldF);
-                    if (!newF || !f)
-                        continue;
                     Keys keys;
                     keys.oldKey['P'] = keys.newKey['P'] = pk >= 0 && v[pk] ? v[pk]->toLongLong() : 0;
                     keys.oldKey['T'] = keys.newKey['T'] = tk >= 0 && v[tk] ? v[tk]->toLongLong() : 0;
+                    const int newF = plan(*felmero, std::move(v), oldF.toString());
+                    const auto f = OldData::asInteger(oldF);
+                    if (!f)
+                        continue;
                     keys.oldKey['F'] = *f;
-                    keys.newKey['F'] = *newF;
+                    keys.newRow['F'] = newF;
+                    keys.row = newF;
                     runTree(surveyTree(), keys, true);
                 }
+                m_batch.flush();
                 logLine(QStringLiteral("Felmérők másolása - Rendben"));
                 restartAfterMax(*felmero);
             }
@@ -691,53 +752,39 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
                 restartAt(*head, 1);
                 restartAt(*point, 1);
                 logLine(QStringLiteral("Pszichoszociális jegyzőkönyv minták törlése - Rendben"));
-                copyTopLevel(QStringLiteral("pszmintatorzs"), head->name, QStringLiteral("pszminta_torzs.imp"),
-                             QStringLiteral("Pszichoszociális Jegyzőkönyv minta törzs másolása"),
-                             QStringLiteral("Pszichoszociális Jegyzőkönyv minta törzs másolása - Rendben"));
-                copyTopLevel(QStringLiteral("pszmintapont"), point->name, QStringLiteral("pszminta_pont.imp"),
-                             QStringLiteral("Pszichoszociális Jegyzőkönyv minta pont másolása"),
-                             QStringLiteral("Jegyzőkönyv minta pont másolása - Rendben"));
+                copyTopLevel(*topLevelCopy(head->name));
+                copyTopLevel(*topLevelCopy(point->name));
             }
         }
 
-        // 8. Contracts; 9. the diary, all of it the importing user's.
-        for (const auto& [table, oldTable, mapFile, cap] :
-             {std::tuple{QStringLiteral("egyeb_szerzodes"), QStringLiteral("szerzodes"), QStringLiteral("egyeb_szerzodes.imp"),
-                         QStringLiteral("Szerződések másolása")},
-              std::tuple{QStringLiteral("naptar"), QStringLiteral("naptar"), QStringLiteral("naptar.imp"),
-                         QStringLiteral("Naptár másolása")}}) {
-            const core::TableInfo* t = target(table);
+        // 8. Contracts; 9. the diary, all of it the importing user's: each
+        // copied only when the old table has rows.
+        for (const char* name : {"egyeb_szerzodes", "naptar"}) {
+            const TopLevelCopy& c = *topLevelCopy(QString::fromLatin1(name));
+            const core::TableInfo* t = target(c.table);
             if (!t)
                 continue;
-            caption(cap);
+            caption(c.caption);
             restartAt(*t, 1);
-            if (!m_old.table(oldTable).rows.isEmpty())
-                copyTopLevel(oldTable, table, mapFile, cap, cap + QStringLiteral(" - Rendben"));
+            if (!m_old.table(c.oldTable).rows.isEmpty())
+                copyTopLevel(c);
         }
 
         // 10 to 12. The catalogues the user chose to replace.
-        struct Catalogue {
-            bool chosen;
-            const char *table, *oldTable, *mapFile, *name;
-        };
-        const Catalogue catalogues[] = {
-            {o.CopyStreets, "fixdata_utcanevek", "utcanevek", "fixdata_utcanevek.imp", "Utcanevek"},
-            {o.CopyChemicals, "fixdata_vegyianyag", "vegyianyag", "fixdata_vegyianyag.imp", "Vegyianyagok"},
-            {o.CopyClinics, "fixdata_rendelok", "rendelok", "fixdata_rendelo.imp.imp", "Rendelők"},
-        };
-        for (const Catalogue& c : catalogues) {
-            if (!c.chosen)
+        for (const char* name : {"fixdata_utcanevek", "fixdata_vegyianyag", "fixdata_rendelok"}) {
+            const TopLevelCopy& c = *topLevelCopy(QString::fromLatin1(name));
+            if (!chosen(c, o))
                 continue;
-            const core::TableInfo* t = target(QString::fromLatin1(c.table));
+            const core::TableInfo* t = target(c.table);
             if (!t)
                 continue;
-            const QString name = QString::fromUtf8(c.name);
-            caption(name + QStringLiteral(" törlése"));
+            // "Utcanevek másolása" -> "Utcanevek törlése"
+            const QString cleared = c.caption.section(QLatin1Char(' '), 0, -2) + QStringLiteral(" törlése");
+            caption(cleared);
             m_conn.exec(QStringLiteral("truncate table %1").arg(q(t->name)));
-            logLine(name + QStringLiteral(" törlése - Rendben"));
+            logLine(cleared + QStringLiteral(" - Rendben"));
             restartAt(*t, 1);
-            copyTopLevel(QString::fromLatin1(c.oldTable), t->name, QString::fromLatin1(c.mapFile),
-                         name + QStringLiteral(" másolása"), name + QStringLiteral(" másolása - Rendben"));
+            copyTopLevel(c);
         }
         for (const QString& n : m_old.notes())
             logLine(n);
@@ -905,6 +952,7 @@ LegacyImporter::Outcome LegacyImporter::copyEmployee(qint64 oldDolgozoKod, qint6
         keys.newKey['T'] = targetSiteKod;
         keys.newKey['D'] = *newD;
         runTree(employeeTree(), keys, false);
+        m_batch.flush();
         for (const QString& table : std::as_const(m_touched))
             if (const core::TableInfo* t = m_catalogue.table(table))
                 raiseAboveMax(*t);

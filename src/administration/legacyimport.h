@@ -9,9 +9,11 @@
 // on it, and listed; any other failure (an old table that cannot be read, a
 // statement that fails) rolls everything back and throws ImportError naming
 // the cause. Old tables are read once per importer and their rows found
-// through in-memory indexes (administration/olddata.h).
+// through in-memory indexes (administration/olddata.h); the rows are sent in
+// blocks (administration/importbatch.h).
 #include "administration/copytrees.h"
 #include "administration/fieldmap.h"
+#include "administration/importbatch.h"
 #include "administration/olddata.h"
 #include "core/tablecatalogue.h"
 
@@ -92,6 +94,9 @@ public:
     // Files the selective import's copies read; empty when all are there.
     QStringList preflightSelective();
 
+    // Rows sent in one statement (1: each row on its own).
+    void setBlockSize(int rows) { m_batch.setBlockSize(rows); }
+
     const Summary& summary() const { return m_summary; }
     OldData& oldData() { return m_old; }
     core::TableCatalogue& catalogue() { return m_catalogue; }
@@ -99,6 +104,8 @@ public:
 private:
     struct Keys {
         QHash<char, qint64> oldKey, newKey;
+        QHash<char, int> newRow;   // a key of a row still waiting in the batch
+        int row = -1;              // the waiting row these copies hang on
     };
     struct Prepared {
         const core::TableInfo* table = nullptr;
@@ -120,11 +127,15 @@ private:
     void raiseAboveMax(const core::TableInfo& t);
     QSet<qint64> keysOf(const QString& table);
     void caption(const QString& c);
-    void logLine(const QString& l);
+    void logLine(const QString& l, int owner = -1);
+    void showLine(const QString& l);
+    // Plans the row in the batch, with the values the last mapRow passed over.
+    int plan(const core::TableInfo& t, Values v, const QString& oldKey, int parent = -1,
+             ImportBatch::Links links = {});
+    void refuse(const core::TableInfo& t, const QString& oldKey, const QString& message);
     void tick();
     const core::TableInfo* target(const QString& table);
-    void copyTopLevel(const QString& oldTable, const QString& table, const QString& mapFile,
-                      const QString& captionText, const QString& logText);
+    void copyTopLevel(const TopLevelCopy& copy);
     template <class F> void inTransaction(F&& body);
     QStringList checkFiles(const QStringList& oldTables, const QStringList& maps);
     void treeFiles(const QVector<CopierSpec>& tree, QStringList& oldTables, QStringList& maps);
@@ -134,10 +145,12 @@ private:
     QString m_importFolder;
     OldData m_old;
     core::TableCatalogue m_catalogue;
+    ImportBatch m_batch;
     Summary m_summary;
     QHash<QString, QVector<MapLine>> m_maps;
     QSet<QString> m_touched;   // tables rows were stored in (selective sequence raise)
     int m_ticks = 0, m_position = 0;
+    int m_lastPassedOver = 0;   // values the last mapRow could not place
 };
 
 } // namespace administration

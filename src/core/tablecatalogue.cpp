@@ -36,7 +36,7 @@ const TableInfo* TableCatalogue::table(const QString& name)
     const QString key = name.toLower();
     auto it = m_tables.find(key);
     if (it == m_tables.end()) {
-        std::optional<TableInfo> info;
+        std::shared_ptr<TableInfo> info;
         const QVariant oid = m_connection.scalar(QStringLiteral("select to_regclass($1)::oid::int8"), {key});
         if (oid.isValid() && !oid.isNull()) {
             TableInfo t;
@@ -67,11 +67,11 @@ const TableInfo* TableCatalogue::table(const QString& name)
             if (!t.keyColumn.isEmpty())
                 t.sequence = m_connection.scalar(QStringLiteral("select pg_get_serial_sequence($1, $2)"),
                                                  {key, t.keyColumn}).toString();
-            info = t;
+            info = std::make_shared<TableInfo>(std::move(t));
         }
         it = m_tables.insert(key, info);
     }
-    return it->has_value() ? &**it : nullptr;
+    return it->get();
 }
 
 } // namespace core

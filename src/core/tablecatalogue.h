@@ -11,7 +11,7 @@
 #include <QString>
 #include <QVector>
 
-#include <optional>
+#include <memory>
 
 namespace db {
 class Connection;
@@ -43,7 +43,8 @@ public:
 
     // The table, or nullptr when the database has no such table.
     const TableInfo* table(const QString& name);
-    // Forgets what was read (after a schema change).
+    // Forgets what was read (after a schema change); pointers handed out
+    // before are no longer valid.
     void clear() { m_tables.clear(); }
 
     // Whether the program stamps creation and change columns (user, date,
@@ -52,7 +53,10 @@ public:
 
 private:
     db::Connection& m_connection;
-    QHash<QString, std::optional<TableInfo>> m_tables;   // keyed by lower-case name
+    // Keyed by lower-case name; null when the database has no such table.
+    // Entries live on the heap so that the pointers handed out stay valid
+    // while later look-ups grow the hash.
+    QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
 };
 
 } // namespace core

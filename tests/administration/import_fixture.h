@@ -58,7 +58,8 @@ protected:
     {
         table(QStringLiteral("TULAJ.DB"), {{"TULAJ_NEV", 'A', 80}, {"TULAJ_CIM", 'A', 80}},
               {{QStringLiteral("Első Üzemorvosi Kft."), QStringLiteral("Fő utca 1.")},
-               {QVariant(), QStringLiteral("Ady Endre út 5.")}});
+               {QVariant(), QStringLiteral("Ady Endre út 5.")},
+               {QVariant(), QVariant()}});   // a blank row changes nothing
         table(QStringLiteral("Partner.db"),
               {{"PARTNER_KOD", 'I'}, {"PARTNER_NEV", 'A', 100}, {"PARTNER_TELEFON", 'A', 60},
                {"PARTNER_FELJEGYZES", 'M', 20}, {"PARTNER_SZERZODESES", 'L'}, {"PARTNER_SZKEZDET", 'D'},
