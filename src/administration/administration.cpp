@@ -2,6 +2,7 @@
 
 #include "administration/admin_convert.h"
 #include "administration/admin_convert_dolgozo.h"
+#include "administration/console.h"
 #include "core/app.h"
 #include "core/formregistry.h"
 
@@ -16,6 +17,7 @@ void registerForms(core::App& app)
     forms.addForm(QStringLiteral("TFormAdmin_Convert_All"), [&app] { return std::make_unique<TFormAdmin_Convert_All>(app); });
     forms.addForm(QStringLiteral("TFormAdmin_Convert_Dolgozo"),
                   [&app] { return std::make_unique<TFormAdmin_Convert_Dolgozo>(app); });
+    forms.addForm(QStringLiteral("TFormAdmin_Teszt"), [&app] { return std::make_unique<TFormAdmin_Teszt>(app); });
 }
 
 } // namespace administration

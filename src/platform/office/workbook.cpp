@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace office {
 
@@ -646,10 +647,22 @@ bool SheetReader::nextRow(int& row, QVector<Cell>& cells)
 struct WorkbookWriter::Impl {
     QString path;
     lxw_workbook* book = nullptr;
+    struct SheetState {
+        lxw_worksheet* sheet = nullptr;
+        std::map<int, double> widths;  // set by the caller
+        std::map<int, int> longest;    // characters of the longest value
+    };
+    std::vector<SheetState> sheets;    // the last is the one written to
     lxw_worksheet* sheet = nullptr;
     std::map<std::tuple<double, int, int, bool, bool>, lxw_format*> formats;
-    std::map<int, double> widths;      // set by the caller
-    std::map<int, int> longest;        // characters of the longest value
+    void addSheet(const QString& name)
+    {
+        lxw_worksheet* s = workbook_add_worksheet(book, name.toUtf8().constData());
+        if (!s)
+            throw Error("A munkalap nem hozható létre: " + name.toStdString());
+        sheets.push_back({s, {}, {}});
+        sheet = s;
+    }
     lxw_format* format(const CellFormat& f, bool date)
     {
         const auto key = std::make_tuple(f.fontSize, int(f.align), int(f.valign), f.bold, date);
@@ -684,24 +697,36 @@ struct WorkbookWriter::Impl {
     }
     void measure(int column, int chars)
     {
-        int& l = longest[column];
+        int& l = sheets.back().longest[column];
         l = std::max(l, chars);
     }
 };
 
-WorkbookWriter::WorkbookWriter(const QString& path, const QString& sheetName) : d(std::make_unique<Impl>())
+WorkbookWriter::WorkbookWriter(const QString& path, const QString& sheetName, bool constantMemory)
+    : d(std::make_unique<Impl>())
 {
     d->path = path;
-    // Nothing is written before workbook_close.
-    d->book = workbook_new(QFile::encodeName(path).constData());
+    // Nothing is written to path before workbook_close; in constant-memory
+    // mode the finished rows wait in temporary files instead of memory.
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    d->book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!d->book)
         throw Error("A munkafüzet nem hozható létre");
-    d->sheet = workbook_add_worksheet(d->book, sheetName.toUtf8().constData());
-    if (!d->sheet) {
+    try {
+        d->addSheet(sheetName);
+    } catch (...) {
         lxw_workbook_free(d->book);
         d->book = nullptr;
-        throw Error("A munkalap nem hozható létre");
+        throw;
     }
+}
+
+void WorkbookWriter::addSheet(const QString& name)
+{
+    if (!d->book)
+        throw Error("A munkafüzet már el van mentve");
+    d->addSheet(name);
 }
 
 WorkbookWriter::~WorkbookWriter()
@@ -760,20 +785,22 @@ void WorkbookWriter::write(int row, int column, const QVariant& value, const Cel
 
 void WorkbookWriter::setColumnWidth(int column, double width)
 {
-    d->widths[column] = width;
+    d->sheets.back().widths[column] = width;
 }
 
 void WorkbookWriter::save()
 {
     if (!d->book)
         throw Error("A munkafüzet már el van mentve");
-    for (const auto& [column, width] : d->widths)
-        worksheet_set_column(d->sheet, lxw_col_t(column), lxw_col_t(column), width, nullptr);
-    if (autoFit)
-        for (const auto& [column, chars] : d->longest)
-            if (!d->widths.count(column))
-                worksheet_set_column(d->sheet, lxw_col_t(column), lxw_col_t(column),
-                                     std::min(255.0, chars + 2.0), nullptr);
+    for (const Impl::SheetState& s : d->sheets) {
+        for (const auto& [column, width] : s.widths)
+            worksheet_set_column(s.sheet, lxw_col_t(column), lxw_col_t(column), width, nullptr);
+        if (autoFit)
+            for (const auto& [column, chars] : s.longest)
+                if (!s.widths.count(column))
+                    worksheet_set_column(s.sheet, lxw_col_t(column), lxw_col_t(column),
+                                         std::min(255.0, chars + 2.0), nullptr);
+    }
     lxw_workbook* book = d->book;
     d->book = nullptr;
     const lxw_error e = workbook_close(book);   // writes and frees
