@@ -287,6 +287,12 @@ private:
 
     void prepareOne(const char* name, int rows)
     {
+        // A failed import before this one leaves its statements prepared
+        // (a rollback does not take them back).
+        const db::pg::Result left = db::pg::exec(
+            m_pg, QStringLiteral("select 1 from pg_prepared_statements where name = $1"), {QString::fromLatin1(name)});
+        if (PQntuples(left.get()) > 0)
+            run(m_pg, QStringLiteral("deallocate ") + QString::fromLatin1(name));
         QStringList names;
         for (const Target& t : m_columns)
             names << quoted(t.column.name);
@@ -690,7 +696,7 @@ void TFormExcelToPostgres::SpeedButtonImportClick()
         ui::WaitCursor wait;
         const QStringList listed = ReadTableList(path);
         for (const QString& name : listed) {
-            RxMemoryData1.insert();
+            RxMemoryData1.append();
             RxMemoryData1.fieldByName(QStringLiteral("tabla")).setValue(name);
             RxMemoryData1.post();
         }
