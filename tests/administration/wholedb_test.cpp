@@ -178,7 +178,8 @@ TEST_F(WholeDbTest, RoundTripRestoresEveryTableRowForRow)
         "('Őszi ünnep, „idézet”', '', repeat('Hosszú feljegyzés ', 556), true, '2024-02-29', "
         "'2024-03-01 12:34:56.789', -1234.5, 0.1, '\\x00ff10'),"
         "(null, 'x', E'sor1\\nsor2\\ttab', false, null, null, null, null, null),"
-        "('0012', ' ', '=1+1', null, '0001-01-01', null, 0, -1e-300, '');"
+        "('0012', ' ', '=1+1', null, '0001-01-01', null, 0, -1e-300, ''),"
+        "('vezérlő' || chr(1) || chr(8) || 'jel', 'a' || chr(31), '_x0041_ marad', null, null, null, null, null, null);"
         "insert into tulajdonos (nev) values ('Üzemorvosi Kft.');"
         "insert into partner (partner_kod, nev) values (40, 'Győri Építő Kft.');"
         "insert into telephely (telephely_kod, telephely_pkod, nev) values (41, 40, 'Központ');"
@@ -214,7 +215,7 @@ TEST_F(WholeDbTest, RoundTripRestoresEveryTableRowForRow)
     EXPECT_EQ(value(QStringLiteral("select length(memo) from teszt_tipus where teszt_tipus_kod = 1")).toInt(), 10008);
     // The key sequences go on past the loaded keys.
     EXPECT_EQ(value(QStringLiteral("insert into partner (nev) values ('Új') returning partner_kod")).toInt(), 41);
-    EXPECT_EQ(value(QStringLiteral("insert into teszt_tipus (ures) values ('') returning teszt_tipus_kod")).toInt(), 4);
+    EXPECT_EQ(value(QStringLiteral("insert into teszt_tipus (ures) values ('') returning teszt_tipus_kod")).toInt(), 5);
 }
 
 // A workbook written here, sheet by sheet: name, rows of cells.

@@ -312,16 +312,36 @@ void parse(pugi::xml_document& doc, const QByteArray& bytes, const QString& path
         unreadable(path);
 }
 
+// A cell text stores the characters XML cannot carry (control characters)
+// as _xHHHH_, and a literal "_x" that looks like such an escape as _x005F_x.
+QString decodeEscapes(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 // The text of a shared string: every <t> below the node (rich runs included,
 // phonetic runs left out).
 QString stringItem(const pugi::xml_node& si)
 {
     if (pugi::xml_node t = si.child("t"))
-        return QString::fromUtf8(t.text().get());
+        return decodeEscapes(QString::fromUtf8(t.text().get()));
     QString s;
     for (pugi::xml_node r : si.children("r"))
         s += QString::fromUtf8(r.child("t").text().get());
-    return s;
+    return decodeEscapes(s);
 }
 
 bool isDateFormatCode(const QString& code)
@@ -519,7 +539,7 @@ private:
             }
         }
         if (type == QLatin1String("inlineStr"))
-            return {Cell::Text, inlineText};
+            return {Cell::Text, decodeEscapes(inlineText)};
         if (!hasV || type == QLatin1String("e"))
             return {};
         if (type == QLatin1String("s")) {
@@ -530,7 +550,7 @@ private:
             return {Cell::Text, m_shared[i]};
         }
         if (type == QLatin1String("str"))
-            return {Cell::Text, v};
+            return {Cell::Text, decodeEscapes(v)};
         if (type == QLatin1String("b"))
             return {Cell::Boolean, v.trimmed() != QLatin1String("0")};
         if (type == QLatin1String("d")) {
@@ -773,7 +793,13 @@ void WorkbookWriter::write(int row, int column, const QVariant& value, const Cel
         const QString text = value.toString();
         if (text.size() > MaxCellText)
             throw Error("A szöveg hosszabb, mint amennyit egy cella tárolhat");
-        d->check(worksheet_write_string(d->sheet, r, c, text.toUtf8().constData(), d->format(format, false)));
+        // libxlsxwriter writes control characters as _xHHHH_; a literal text
+        // of that shape gets its underscore escaped, so that it reads back as written.
+        static const QRegularExpression literalEscape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+        const QString stored = text.contains(QLatin1String("_x"))
+            ? QString(text).replace(literalEscape, QStringLiteral("_x005F_\\1"))
+            : text;
+        d->check(worksheet_write_string(d->sheet, r, c, stored.toUtf8().constData(), d->format(format, false)));
         int longestLine = 0;
         for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
             longestLine = std::max(longestLine, int(line.size()));
