@@ -1,8 +1,9 @@
 // Moving an employee with 500 records among 200,000 employees with ten
 // records each: the one-transaction move (one statement a table) against a
 // row-by-row rewrite (each row read, then updated by its key, each its own
-// statement). And a 10,000-row workbook import (.xlsx read, staged, stored in
-// one transaction) against bare libpq inserting the same rows.
+// statement). And a 10,000-row workbook import (read, staged, stored in one
+// transaction), from .xlsx and from .xls (bench/data/import_10000.xls, made
+// by make_import_xls.py beside it), against bare libpq inserting the same rows.
 // Makes its own database from PGHOST/PGPORT/PGUSER/PGPASSWORD and drops it at the end.
 #include "basedata/dolgozo_athelyezes.h"
 #include "basedata/dolgozo_excel.h"
@@ -93,7 +94,7 @@ void BM_MoveRowByRow(benchmark::State& state)
     }
 }
 
-void BM_ImportXlsx(benchmark::State& state)
+void importWorkbook(benchmark::State& state, const QString& path)
 {
     core::App app;
     app.settings.LoginName = QStringLiteral("bench");
@@ -105,9 +106,23 @@ void BM_ImportXlsx(benchmark::State& state)
     for (auto _ : state) {
         db::MemTable staging;
         basedata::DeclareEmployeeStaging(staging);
-        basedata::ReadEmployeeWorkbook(g_workbook, staging);
+        basedata::ReadEmployeeWorkbook(path, staging);
+        if (staging.recordCount() != ImportRows) {
+            state.SkipWithError("the workbook did not give 10000 rows");
+            return;
+        }
         basedata::StoreStagedEmployees(app, staging, all, 2, 2);
     }
+}
+
+void BM_ImportXlsx(benchmark::State& state)
+{
+    importWorkbook(state, g_workbook);
+}
+
+void BM_ImportXls(benchmark::State& state)
+{
+    importWorkbook(state, QStringLiteral(ZELVO_BENCH_DATA "/import_10000.xls"));
 }
 
 // The baseline: the same rows inserted through libpq in one transaction.
@@ -133,6 +148,7 @@ void BM_ImportBareLibpq(benchmark::State& state)
 BENCHMARK(BM_MoveOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_MoveRowByRow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ImportXls)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ImportBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

@@ -2,6 +2,9 @@
 #include "platform/ui/speed_button.h"
 
 #include "basedata/alapstatusz_lists.h"
+#include "basedata/alapstatusz_print.h"
+#include "core/printpanel.h"
+#include "platform/report/report.h"
 #include "core/app.h"
 #include "core/currentemployee.h"
 #include "core/dbinfolabel.h"
@@ -206,6 +209,11 @@ TFormDolgozo_Alapstatusz::TFormDolgozo_Alapstatusz(core::App& app, QWidget* pare
                    {QStringLiteral("vizsgalatfajta"), QStringLiteral("Vizsgálat fajtája"), true},
                    {QStringLiteral("kiegeszites"), QStringLiteral("Kiegészítés")}};
     SetUpList(list, DBDateEditKelt);
+    // The print button shows the panel; F5 and "Nyomtatás indítása" print.
+    Printing = new TAlapstatuszPrint(*this);
+    disconnect(SpeedButtonPrint, &QAbstractButton::clicked, &List, nullptr);
+    connect(SpeedButtonPrint, &QAbstractButton::clicked, this, [this] { Printing->PanelPrinterCenter->Popup(); });
+    Printing->PanelPrinterCenter->onStart = [this](core::TPanelPrinterCenter&) { List.PrintRecord(); };
     core::FirstPageOnGridEdit(DBGrid, PageControl);
 
     // An entry shown anew (scroll, reopen, cancel) colours its findings.
@@ -548,6 +556,11 @@ bool TFormDolgozo_Alapstatusz::NextPageKey()
     }
     PageControl->setCurrentIndex(next);
     return true;
+}
+
+void TFormDolgozo_Alapstatusz::PreviewReport()
+{
+    report::preview(Printing->Prepare());
 }
 
 bool TFormDolgozo_Alapstatusz::onKeyDown(QKeyEvent* event)

@@ -23,6 +23,8 @@ class TDBInfoLabel;
 
 namespace basedata {
 
+class TAlapstatuszPrint;
+
 // --- the examination journal ------------------------------------------------------
 
 // The journal number of an entry: the day as eight digits, "/", the day's
@@ -93,6 +95,8 @@ public:
     QToolButton* SpeedButtonMasolas = nullptr;   // "Alapstátusz másolása"
     // Reference windows beside the boxes, by the form each opens.
     QHash<QString, QToolButton*> ReferenceButtons;
+    // The print panel with the sections of the printout.
+    TAlapstatuszPrint* Printing = nullptr;
 
     void FormShow() override;
     void FormClose() override;
@@ -113,6 +117,7 @@ protected:
     void AfterPostRecord(bool inserted) override;
     void AfterOpenList() override;
     bool NextPageKey() override;
+    void PreviewReport() override;
     bool onKeyDown(QKeyEvent* event) override;
 
 private:

@@ -61,6 +61,22 @@ const QStringList TFormDolgozo_Csalad::Relatives{QStringLiteral("apa"), QStringL
 const QStringList TFormDolgozo_Csalad::Illnesses{QStringLiteral("sziv"),    QStringLiteral("legzo"), QStringLiteral("daganat"),
                                                  QStringLiteral("emeszto"), QStringLiteral("anyag"), QStringLiteral("psziho")};
 
+const QStringList& TFormDolgozo_Csalad::IllnessCaptions()
+{
+    return kIllnessHeadings;
+}
+
+const QVector<std::pair<QString, QString>>& TFormDolgozo_Csalad::HistoryItems()
+{
+    static const QVector<std::pair<QString, QString>> items = [] {
+        QVector<std::pair<QString, QString>> v;
+        for (const MemoPage& p : kMemoPages)
+            v.push_back({QLatin1String(p.field), QString::fromUtf8(p.reportCaption)});
+        return v;
+    }();
+    return items;
+}
+
 const QVector<std::pair<QString, QStringList>>& TFormDolgozo_Csalad::Choices()
 {
     static const QVector<std::pair<QString, QStringList>> c{

@@ -17,6 +17,10 @@ public:
     // The family table's rows (apa, anya, teso) and illness columns.
     static const QStringList Relatives;
     static const QStringList Illnesses;
+    // The printed names of the illness columns, in their order.
+    static const QStringList& IllnessCaptions();
+    // The history items a) to g): column and printed caption.
+    static const QVector<std::pair<QString, QString>>& HistoryItems();
     // Items of the way-of-life drop-downs by column, in order.
     static const QVector<std::pair<QString, QStringList>>& Choices();
 

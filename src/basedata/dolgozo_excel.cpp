@@ -72,13 +72,9 @@ QString NormalizeTaj(const QString& taj)
     return taj;
 }
 
-void ReadEmployeeWorkbook(const QString& path, db::MemTable& staging)
+QVector<WorkbookRow> ReadWorkbookRows(const QString& path, int columns)
 {
-    // The rows are read whole first: a bad cell stages nothing.
-    struct Staged {
-        QVector<QVariant> values;
-    };
-    QVector<Staged> rows;
+    QVector<WorkbookRow> rows;
     try {
         office::SheetReader reader(path);
         int row = 0;
@@ -91,34 +87,55 @@ void ReadEmployeeWorkbook(const QString& path, db::MemTable& staging)
             if (row != expected || cells.value(0).text().isEmpty())
                 break;
             ++expected;
-            Staged s;
-            for (int c = 0; c < int(std::size(StagingFields)); ++c) {
+            WorkbookRow r;
+            r.number = row + 1;
+            for (int c = 0; c < columns; ++c) {
                 const office::Cell cell = cells.value(c);
-                if (c == DateColumn) {
-                    QDate d;
-                    if (cell.type == office::Cell::Date)
-                        d = cell.value.typeId() == QMetaType::QDateTime ? cell.value.toDateTime().date()
-                                                                         : cell.value.toDate();
-                    else if (!cell.text().trimmed().isEmpty() && cell.type == office::Cell::Text)
-                        d = textDate(cell.text());
-                    if (!d.isValid() && !cell.text().trimmed().isEmpty())
-                        throw ImportError(QStringLiteral("Hibás dátum az E%1 cellában!").arg(row + 1));
-                    s.values << (d.isValid() ? QVariant(d) : QVariant());
-                    continue;
-                }
-                QString text = cell.text();
-                // A TAJ number written as a number lost its leading zeros.
-                if (c == 9 && cell.type == office::Cell::Number && !text.isEmpty() && text.size() < 9
-                    && !text.startsWith(QLatin1Char('-')))
-                    text = text.rightJustified(9, QLatin1Char('0'));
-                if (c == 9)
-                    text = NormalizeTaj(text);
-                s.values << (text.isEmpty() ? QVariant() : QVariant(text.left(StagingFields[c].width)));
+                r.cells << cell.value;
+                r.types << int(cell.type);
+                r.texts << cell.text();
             }
-            rows << s;
+            rows << r;
         }
     } catch (const office::Error&) {
         throw ImportError(UnreadableWorkbookMessage());
+    }
+    return rows;
+}
+
+void ReadEmployeeWorkbook(const QString& path, db::MemTable& staging)
+{
+    // The rows are read whole first: a bad cell stages nothing.
+    struct Staged {
+        QVector<QVariant> values;
+    };
+    QVector<Staged> rows;
+    for (const WorkbookRow& in : ReadWorkbookRows(path, int(std::size(StagingFields)))) {
+        Staged s;
+        for (int c = 0; c < int(std::size(StagingFields)); ++c) {
+            const auto type = office::Cell::Type(in.types[c]);
+            const QVariant& value = in.cells[c];
+            if (c == DateColumn) {
+                QDate d;
+                if (type == office::Cell::Date)
+                    d = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+                else if (!in.texts[c].trimmed().isEmpty() && type == office::Cell::Text)
+                    d = textDate(in.texts[c]);
+                if (!d.isValid() && !in.texts[c].trimmed().isEmpty())
+                    throw ImportError(QStringLiteral("Hibás dátum az E%1 cellában!").arg(in.number));
+                s.values << (d.isValid() ? QVariant(d) : QVariant());
+                continue;
+            }
+            QString text = in.texts[c];
+            // A TAJ number written as a number lost its leading zeros.
+            if (c == 9 && type == office::Cell::Number && !text.isEmpty() && text.size() < 9
+                && !text.startsWith(QLatin1Char('-')))
+                text = text.rightJustified(9, QLatin1Char('0'));
+            if (c == 9)
+                text = NormalizeTaj(text);
+            s.values << (text.isEmpty() ? QVariant() : QVariant(text.left(StagingFields[c].width)));
+        }
+        rows << s;
     }
 
     if (!staging.isActive())

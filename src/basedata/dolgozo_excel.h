@@ -2,6 +2,8 @@
 // Employees from and to workbooks: the staging table of an import, the
 // reading of the import layout, the storing of chosen rows and the export.
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <functional>
@@ -28,6 +30,18 @@ private:
 };
 
 QString UnreadableWorkbookMessage();   // "A kiválasztott fájl nem olvasható Excel munkafüzetként!"
+
+// The data rows of an import workbook's active sheet (else its first): from
+// row 2 down to the first row whose column A is empty (or that is missing),
+// `columns` cells each. Throws ImportError(UnreadableWorkbookMessage()) for a
+// file that is no readable workbook.
+struct WorkbookRow {
+    int number = 0;            // the workbook's row number (2 for the first)
+    QVector<QVariant> cells;   // office::Cell values, `columns` of them
+    QVector<int> types;        // office::Cell::Type of each
+    QStringList texts;         // office::Cell::text() of each
+};
+QVector<WorkbookRow> ReadWorkbookRows(const QString& path, int columns);
 
 // Declares the staging fields (_kod and the eleven columns A–K with their widths).
 void DeclareEmployeeStaging(db::MemTable& staging);

@@ -1,4 +1,5 @@
 #include "basedata/dolgozok.h"
+#include "basedata/dolgozok_nyomtatas.h"
 #include "platform/ui/speed_button.h"
 
 #include "core/app.h"
@@ -254,6 +255,10 @@ TFormDolgozok::TFormDolgozok(core::App& app, QWidget* parent)
                                 WarningCaption, ui::Dialogs::Buttons::Ok, ui::Dialogs::Icon::Warning);
         throw db::Abort();
     };
+
+    PrintCentre = new TEmployeePrintCentre(*this);
+    disconnect(SpeedButtonPrint, &QAbstractButton::clicked, &List, nullptr);
+    connect(SpeedButtonPrint, &QToolButton::clicked, this, [this] { core::Guarded([this] { PrintKey(); }); });
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) { tabChanged(index); });
     connect(&app.forms(), &core::FormRegistry::changed, this, [this] { updateFormButtons(); });
@@ -561,6 +566,7 @@ void TFormDolgozok::applyMode()
                           {QStringLiteral("anyn"), QStringLiteral("Anyja neve")},
                           {QStringLiteral("datum_szuletes"), QStringLiteral("Születési dátum")},
                           {QStringLiteral("feosztaly"), QStringLiteral("feü-osztály"), !patient}};
+    PrintCentre->ApplyMode(patient);
 }
 
 void TFormDolgozok::openOwnRows()
@@ -588,6 +594,8 @@ void TFormDolgozok::FormShow()
             app().FormFomenu->ShowCurrentPartner();
     }
     applyMode();
+    PrintCentre->HidePanels();
+    PrintCentre->FillYears();
     openOwnRows();
     m_dolgozo.setSql(listSql());
     CloseFeorFind(true);
@@ -628,6 +636,7 @@ void TFormDolgozok::FormClose()
     }
     for (QWidget* panel : std::initializer_list<QWidget*>{PanelCopyNotice, PanelMoveNotice, PanelCopy, PanelMove})
         panel->hide();
+    PrintCentre->HidePanels();
     TFormSablon02::FormClose();
     for (db::Query* q : {&m_feor, &ZQueryUtolso, &ZQueryFixdata_Feor, &ZQueryHelyseg, &m_partner, &ZQueryTelephely,
                          &ZQueryCopyDolgozo, &ZQueryCopyPartner, &ZQueryCopyTelephely})
@@ -651,6 +660,11 @@ void TFormDolgozok::AfterOpenList()
 {
     // Postal code and town fill each other.
     dm().LinkPostalCodeAndTown(m_dolgozo);
+}
+
+void TFormDolgozok::PrintKey()
+{
+    PrintCentre->Show();
 }
 
 void TFormDolgozok::SpeedButtonHelpClick()

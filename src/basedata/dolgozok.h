@@ -26,6 +26,8 @@ class TownLookup;
 
 namespace basedata {
 
+class TEmployeePrintCentre;
+
 // The patients' pseudo-employer and its one site.
 constexpr qint64 PatientPartnerKod = 999999999;
 constexpr qint64 PatientTelephelyKod = 999999999;
@@ -166,6 +168,10 @@ public:
     void SpeedButtonImportClick();
     void SpeedButtonExportClick();
     void SpeedButtonMintaClick();
+
+    // --- the print centre ("Nyomtatási vezérlő"), shown by F5 and the print button
+    TEmployeePrintCentre* PrintCentre = nullptr;
+    void PrintKey() override;
 
     // --- handlers
     void FormShow() override;

@@ -3,6 +3,7 @@
 #include "basedata/email.h"
 #include "basedata/mainuser.h"
 #include "basedata/partner.h"
+#include "basedata/partner_excel.h"
 #include "basedata/rendelok.h"
 #include "basedata/utcanevek.h"
 #include "core/app.h"
@@ -17,6 +18,7 @@ void registerEmployerForms(core::App& app)
 {
     core::FormRegistry& forms = app.forms();
     forms.addForm(QStringLiteral("TFormPartner"), [&app] { return std::make_unique<TFormPartner>(app); });
+    forms.addForm(QStringLiteral("TFormPartner_Excel"), [&app] { return std::make_unique<TFormPartner_Excel>(app); });
     forms.addForm(QStringLiteral("TFormCsere"), [&app] { return std::make_unique<TFormCsere>(app); });
     forms.addForm(QStringLiteral("TFormMainUser"), [&app] { return std::make_unique<TFormMainUser>(app); });
     forms.addForm(QStringLiteral("TFormUtcanevek"), [&app] { return std::make_unique<TFormUtcanevek>(app); });

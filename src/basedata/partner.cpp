@@ -1,6 +1,8 @@
 #include "basedata/partner.h"
 #include "platform/ui/speed_button.h"
 
+#include "basedata/partner_excel.h"
+#include "basedata/partner_print.h"
 #include "basedata/partnerlist.h"
 #include "core/app.h"
 #include "core/dm.h"
@@ -113,10 +115,7 @@ TFormPartner::TFormPartner(core::App& app, QWidget* parent)
     employers.searchField = QStringLiteral("nev");
     employers.findOnDigits = false;   // only letters open the quick find here
     employers.deleteWord = QStringLiteral("Partnerhez");
-    employers.fields = {{QStringLiteral("nev"), QStringLiteral("Partner neve"), true},
-                        {QStringLiteral("isz"), QStringLiteral("isz"), true},
-                        {QStringLiteral("telepules"), QStringLiteral("Település"), true},
-                        {QStringLiteral("cim"), QStringLiteral("cim"), true}};
+    employers.fields = EmployerRequiredFields();
     SetUpList(employers, DBEditNev);
     List.showList = [this] { PageControl->setCurrentIndex(0); };
 
@@ -178,6 +177,9 @@ TFormPartner::TFormPartner(core::App& app, QWidget* parent)
     };
     DBGrid->onDoubleClick = [this] { core::Guarded([this] { EditPartner(); }); };
     wireDatasets();
+
+    Printing = new TPartnerPrint(*this);
+    rewire(SpeedButtonPrint, List, [this] { Printing->Popup(); });
 }
 
 TFormPartner::~TFormPartner()
@@ -302,6 +304,15 @@ void TFormPartner::buildEmployerPage()
     b->addRow(QStringLiteral("Munkavédelmis neve:"), DBEditMunkavedelmis);
     b->addRow(QStringLiteral("Partner nyilvántartásba vételének dátuma:"), DBDateEditNyilvantartas);
     b->addRow(SpeedButtonLetszam);
+    BitBtn3 = navButton(PanelAlap, "BitBtn3", QStringLiteral("Partnerek importálása Excelből"));
+    BitBtnMinta = navButton(PanelAlap, "BitBtnMinta", QStringLiteral("Minta"), QStringLiteral("Minta Excel tábla megnyitása"));
+    auto* import = new QHBoxLayout;
+    import->addWidget(BitBtn3);
+    import->addWidget(BitBtnMinta);
+    import->addStretch();
+    b->addRow(import);
+    connect(BitBtn3, &QToolButton::clicked, this, [this] { core::Guarded([this] { BitBtn3Click(); }); });
+    connect(BitBtnMinta, &QToolButton::clicked, this, [this] { core::Guarded([this] { BitBtnMintaClick(); }); });
 
     TabSheetFeljegyzes = makePanel(nullptr, "TabSheetFeljegyzes");
     auto* notes = new QVBoxLayout(TabSheetFeljegyzes);
@@ -606,25 +617,12 @@ bool TFormPartner::CurrentSiteIsSeat() const
 
 void TFormPartner::saveSeat()
 {
-    // Inside the employer's post: the seat takes the employer's name,
-    // address, phone and fax; an employer without any site gets one.
+    // Inside the employer's post, in its transaction.
     const db::Query& p = ZQueryPartner;
-    const AuditStamp stamp = CurrentStamp(app());
     auto value = [&p](const char* name) { return p.fieldByName(QLatin1String(name)).value(); };
-    const QVariant kod = value("partner_kod");
-    db::Connection& conn = dm().ZConnection;
-    const int updated = conn.exec(
-        QStringLiteral("update telephely set nev = $2, isz = $3, telepules = $4, cim = $5, telefon = $6, fax = $7,"
-                       " m_userid = $8, m_date = $9, m_time = $10"
-                       " where telephely_kod = (select min(telephely_kod) from telephely where telephely_pkod = $1)"),
-        {kod, value("nev"), value("isz"), value("telepules"), value("cim"), value("telefon"), value("fax"), stamp.user,
-         stamp.date, stamp.time});
-    if (updated == 0)
-        conn.exec(QStringLiteral("insert into telephely (telephely_pkod, nev, isz, telepules, cim, telefon, fax, megszunt,"
-                                 " ellenorzes, c_userid, c_date, c_time, group_name)"
-                                 " values ($1, $2, $3, $4, $5, $6, $7, false, false, $8, $9, $10, $11)"),
-                  {kod, value("nev"), value("isz"), value("telepules"), value("cim"), value("telefon"), value("fax"),
-                   stamp.user, stamp.date, stamp.time, stamp.group});
+    WriteSeat(dm().ZConnection, value("partner_kod").toLongLong(),
+              {value("nev"), value("isz"), value("telepules"), value("cim"), value("telefon"), value("fax")},
+              CurrentStamp(app()));
 }
 
 void TFormPartner::markSiteEmployees()
@@ -745,7 +743,13 @@ void TFormPartner::FormShow()
     }
     PageControl->setCurrentIndex(0);
     showLetszamKat();
+    Printing->RebuildYearLists();
     DBGrid->setFocus();
+}
+
+void TFormPartner::PrintKey()
+{
+    Printing->Run(TPartnerPrint::Sheet);
 }
 
 void TFormPartner::FormClose()
@@ -1028,6 +1032,10 @@ bool TFormPartner::onKeyDown(QKeyEvent* event)
                 core::Guarded([list] { list->PostRecord(); });
                 break;
             }
+        return true;
+    }
+    if (event->key() == Qt::Key_F6) {
+        core::Guarded([this] { Printing->Run(TPartnerPrint::List); });
         return true;
     }
     return TFormSablon05::onKeyDown(event);

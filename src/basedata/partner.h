@@ -15,6 +15,8 @@ class DbMemo;
 
 namespace basedata {
 
+class TPartnerPrint;
+
 // "Partner adatai": the employers, their sites and contact persons on five
 // pages. The employer list is the form's paged list (group-filtered by the
 // logged-in user); the sites and contacts follow the current employer.
@@ -85,6 +87,12 @@ public:
     QLabel *LabelSiteClass[4], *LabelPartnerClass[4], *LabelSiteTotal, *LabelPartnerTotal, *LabelSiteLeft,
         *LabelPartnerLeft;
     Headcount SiteHeadcount, PartnerHeadcount;
+    // The print centre "Nyomtatási vezérlő" of the nine employer printouts.
+    TPartnerPrint* Printing = nullptr;
+    // The employer import from a workbook and its sample workbook.
+    QToolButton *BitBtn3 = nullptr, *BitBtnMinta = nullptr;
+    void BitBtn3Click();
+    void BitBtnMintaClick();
 
     // The guard over all three datasets: true (after the message) while the
     // employer, a site or a contact is being inserted or edited.
@@ -126,7 +134,7 @@ protected:
     void AfterPostRecord(bool inserted) override;
     void AfterOpenList() override;
     core::RecordList* ActiveList() override;
-    void PrintKey() override {}   // the employer printouts come with their own form
+    void PrintKey() override;     // F5: the employer sheet at once
     bool onKeyDown(QKeyEvent* event) override;
     bool onKeyPress(QKeyEvent* event) override;
 

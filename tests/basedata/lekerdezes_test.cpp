@@ -10,6 +10,7 @@
 #include "core/texthelpers.h"
 #include "platform/report/report.h"
 #include "platform/ui/action.h"
+#include "support/preview_capture.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -23,18 +24,7 @@ namespace {
 using basedata::SavedQuery;
 using basedata::TFormDolgozok_Lekerdezes;
 
-class RecordingPreview : public report::PreviewInterface {
-public:
-    RecordingPreview() { report::setPreviewInterface(this); }
-    ~RecordingPreview() override { report::setPreviewInterface(nullptr); }
-    void show(std::shared_ptr<const report::Document> document) override { shown.push_back(document); }
-    int showModal(std::shared_ptr<const report::Document> document) override
-    {
-        shown.push_back(document);
-        return 0;
-    }
-    std::vector<std::shared_ptr<const report::Document>> shown;
-};
+using testsupport::RecordingPreview;
 
 QByteArray queryFile(const QString& info, const QString& sql, const QString& srch = {}, const QString& goTo = {})
 {

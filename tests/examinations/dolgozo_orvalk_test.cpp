@@ -6,15 +6,16 @@
 #include "examinations/examinations.h"
 #include "platform/report/document.h"
 #include "platform/ui/db_controls.h"
+#include "support/preview_capture.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QTextBrowser>
-#include <QTemporaryDir>
 
 namespace {
 
 using examinations::TFormDolgozo_OrvAlk;
+using testsupport::pdfText;
+using testsupport::RecordingPreview;
 
 // Types text as keystrokes (QTest::keyClicks takes ASCII only).
 void typeText(QWidget* w, const QString& text)
@@ -290,13 +291,7 @@ TEST_F(OrvAlkForm, CertificateShowsTheOpinion)
     EXPECT_TRUE(yes->font.underline());
     EXPECT_FALSE(no->font.underline());
 
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("velemeny.pdf"));
-    ASSERT_TRUE(doc.writePdf(pdf));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished());
-    const QString read = QString::fromUtf8(text.readAllStandardOutput());
+    const QString read = pdfText(doc, /*layout=*/false);
     EXPECT_TRUE(read.contains(QStringLiteral("Másodfokú időszakos munkaköri orvosi alkalmassági vélemény"))) << read.toStdString();
     EXPECT_TRUE(read.contains(QStringLiteral("Kiss Anna munkavállaló")));
 }
@@ -346,18 +341,6 @@ TEST_F(OrvAlkForm, DeleteAsksWithTheEmployeeLine)
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from dolgozo_orvalk")).toInt(), 0);
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from dolgozo_alap")).toInt(), 2);   // the visit stays
 }
-
-// Keeps what the print routine hands to the preview.
-class RecordingPreview : public report::PreviewInterface {
-public:
-    void show(std::shared_ptr<const report::Document> document) override { shown.push_back(document); }
-    int showModal(std::shared_ptr<const report::Document> document) override
-    {
-        shown.push_back(document);
-        return 0;
-    }
-    std::vector<std::shared_ptr<const report::Document>> shown;
-};
 
 TEST_F(OrvAlkForm, PrintPreviewsTheCertificateOfABrowsingRow)
 {

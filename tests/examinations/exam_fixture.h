@@ -8,38 +8,13 @@
 #include "examinations/examinations.h"
 #include "examinations/vizsgalat.h"
 #include "platform/report/document.h"
-
-#include <QProcess>
-#include <QTemporaryDir>
+#include "support/preview_capture.h"
 
 namespace examtest {
 
-// Keeps what the print routine hands to the preview.
-class RecordingPreview : public report::PreviewInterface {
-public:
-    RecordingPreview() { report::setPreviewInterface(this); }
-    ~RecordingPreview() override { report::setPreviewInterface(nullptr); }
-    void show(std::shared_ptr<const report::Document> document) override { shown.push_back(document); }
-    int showModal(std::shared_ptr<const report::Document> document) override
-    {
-        shown.push_back(document);
-        return 0;
-    }
-    std::vector<std::shared_ptr<const report::Document>> shown;
-};
+using testsupport::RecordingPreview;
 
-// The text pdftotext reads from a document written to PDF.
-inline QString pdfText(const report::Document& doc)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
-    if (!doc.writePdf(pdf))
-        return {};
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished();
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
+using testsupport::pdfText;
 
 // Items of a page whose element name is `name` and whose kind is `kind`.
 inline int countItems(const report::Page& page, const QString& name, report::ItemKind kind)

@@ -11,38 +11,13 @@
 #include "platform/report/report.h"
 #include "platform/ui/db_grid.h"
 #include "registers_fixture.h"
-
-#include <QProcess>
-#include <QTemporaryDir>
+#include "support/preview_capture.h"
 
 namespace registerstest {
 
-// Keeps what the print routine hands to the preview.
-class CapturedPreview : public report::PreviewInterface {
-public:
-    CapturedPreview() { report::setPreviewInterface(this); }
-    ~CapturedPreview() override { report::setPreviewInterface(nullptr); }
-    void show(std::shared_ptr<const report::Document> document) override { shown.push_back(document); }
-    int showModal(std::shared_ptr<const report::Document> document) override
-    {
-        shown.push_back(document);
-        return 0;
-    }
-    std::vector<std::shared_ptr<const report::Document>> shown;
-};
+using CapturedPreview = testsupport::RecordingPreview;
 
-// The text pdftotext reads from the document written to PDF.
-inline QString pdfText(const report::Document& doc)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
-    if (!doc.writePdf(pdf))
-        return {};
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished();
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
+using testsupport::pdfText;
 
 // The texts of the document's text items named `name`.
 inline QStringList named(const report::Document& doc, const QString& name)

@@ -6,25 +6,12 @@
 #include "registers_fixture.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
-
-#include <QProcess>
-#include <QTemporaryDir>
+#include "support/preview_capture.h"
 
 namespace registerstest {
 
-// Keeps what a print routine hands to the preview.
-class RecordingPreview : public report::PreviewInterface {
-public:
-    RecordingPreview() { report::setPreviewInterface(this); }
-    ~RecordingPreview() override { report::setPreviewInterface(nullptr); }
-    void show(std::shared_ptr<const report::Document> document) override { shown.push_back(document); }
-    int showModal(std::shared_ptr<const report::Document> document) override
-    {
-        shown.push_back(document);
-        return 0;
-    }
-    std::vector<std::shared_ptr<const report::Document>> shown;
-};
+using testsupport::RecordingPreview;
+using testsupport::pdfText;
 
 class NaploTest : public RegistersTest {
 public:

@@ -170,13 +170,7 @@ TEST_F(LogForms, TrafficLogPrintouts)
     EXPECT_TRUE(owned.find(QStringLiteral("Adószám: 12345678-1-11")));
 
     // What a printer gets: the PDF's text.
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("naplo.pdf"));
-    ASSERT_TRUE(list.writePdf(pdf));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished());
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    const QString out = pdfText(list);
     for (const char* t : {"FORGALMI NAPLÓ", "Kiss Anna", "Összesen (2024.03.05.):", "Jelmagyarázat:"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(t))) << t << out.toStdString();
 }

@@ -6,9 +6,8 @@
 #include "risk/vegyi_minta.h"
 #include "risk/vegyianyag_kockazat.h"
 
-#include <QProcess>
+#include "support/preview_capture.h"
 #include <QProgressBar>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -416,13 +415,7 @@ TEST_F(ChemicalRisk, ThePrintoutHasItsFourteenPartsInOrder)
     EXPECT_EQ(cells("QRLabelSorszam"), (QStringList{"1", "2"}));
 
     // The PDF carries the same texts.
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("kockazat.pdf"));
-    ASSERT_TRUE(doc.writePdf(pdf));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString out = testsupport::pdfText(doc);
     for (const QString& t : {QStringLiteral("Veszélyes anyagok kockázatbecslése"), QStringLiteral("Anyag 02"),
                              QStringLiteral("Veszélyes összetevők"), QStringLiteral("1272/2008/EK")})
         EXPECT_TRUE(out.contains(t)) << t.toStdString();

@@ -13,8 +13,6 @@ extern "C" {
 
 namespace legacytest {
 
-namespace {
-
 QByteArray encode(const QString& text, int codePage)
 {
     const QByteArray in = text.toUtf8();
@@ -31,6 +29,8 @@ QByteArray encode(const QString& text, int codePage)
     out.truncate(int(op - out.data()));
     return out;
 }
+
+namespace {
 
 int sizeOf(const Column& c)
 {

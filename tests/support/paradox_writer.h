@@ -22,6 +22,9 @@ struct Column {
 // memo field holds a value longer than its leader, the ".mb" file beside it.
 // Values: null for an empty field; QString (encoded to the code page), integer,
 // double, bool, QDate, QTime, QDateTime as the field's type needs.
+// The text in the code page (for the legacy table writers).
+QByteArray encode(const QString& text, int codePage);
+
 void writeTable(const QString& folder, const QString& fileName, const QVector<Column>& columns,
                 const QVector<QVector<QVariant>>& rows, int codePage = 852);
 

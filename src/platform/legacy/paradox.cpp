@@ -1,11 +1,12 @@
 #include "platform/legacy/paradox.h"
 
+#include "platform/legacy/codepage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
-#include <iconv.h>
 
 extern "C" {
 #include <paradox.h>
@@ -85,7 +86,7 @@ QDate dateOfDays(long days)
 
 struct ParadoxTable::Impl {
     pxdoc_t* doc = nullptr;
-    iconv_t cd = iconv_t(-1);
+    std::unique_ptr<CodePageDecoder> decoder;
     QString lastError;
     QByteArray memo;       // the .mb file, read whole on first need
     bool memoRead = false;
@@ -97,35 +98,12 @@ struct ParadoxTable::Impl {
     }
     ~Impl()
     {
-        if (cd != iconv_t(-1))
-            iconv_close(cd);
         if (doc) {
             PX_close(doc);
             PX_delete(doc);
         }
     }
-    QString text(const char* bytes, size_t len)
-    {
-        while (len > 0 && bytes[len - 1] == '\0')
-            --len;
-        if (len == 0)
-            return QString();
-        QByteArray out(int(len * 4 + 4), Qt::Uninitialized);
-        char* in = const_cast<char*>(bytes);
-        size_t inLeft = len;
-        char* o = out.data();
-        size_t outLeft = size_t(out.size());
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        while (inLeft > 0) {
-            if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1)) {
-                // A byte the code page does not define: skip it.
-                ++in;
-                --inLeft;
-            }
-        }
-        out.truncate(int(o - out.data()));
-        return QString::fromUtf8(out);
-    }
+    QString text(const char* bytes, size_t len) { return decoder->decode(bytes, len); }
 };
 
 ParadoxTable::ParadoxTable(const QString& path)
@@ -165,16 +143,12 @@ ParadoxTable::ParadoxTable(const QString& path)
         m_fields.push_back(fd);
     }
     m_headerCodePage = hd->px_doscodepage;
-    m_codePage = m_headerCodePage;
-    if (m_codePage > 0)
-        d->cd = iconv_open("UTF-8", QStringLiteral("CP%1").arg(m_codePage).toLatin1().constData());
-    if (d->cd == iconv_t(-1)) {
-        m_codePage = 1250;
-        d->cd = iconv_open("UTF-8", "CP1250");
+    d->decoder = std::make_unique<CodePageDecoder>(m_headerCodePage);
+    m_codePage = d->decoder->codePage();
+    if (d->decoder->usedFallback())
         m_notes << QStringLiteral("%1: ismeretlen kódlap (%2), 1250 szerint olvasva")
                        .arg(QFileInfo(path).fileName())
                        .arg(m_headerCodePage);
-    }
 }
 
 ParadoxTable::~ParadoxTable() = default;

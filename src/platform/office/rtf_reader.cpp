@@ -4,6 +4,10 @@
 #include "platform/report/text_layout.h"
 
 #include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QTextDocument>
+#include <QUrl>
 #include <QStringDecoder>
 #include <QVector>
 #include <vector>
@@ -63,7 +67,15 @@ QString pt(int twips) { return QString::number(qRound(twips / 15.0)) + QStringLi
 class Reader {
 public:
     // rawBytes: characters 0x80..0xFF stand for bytes of the code page (a file read as Latin-1).
-    Reader(const QString& source, bool rawBytes) : m_src(source), m_rawBytes(rawBytes) {}
+    // forEditing: the HTML is for an editor that writes the document back:
+    // font names and pictures are kept, an empty paragraph stays empty, and
+    // content that cannot be kept is named in notKept().
+    Reader(const QString& source, bool rawBytes, bool forEditing = false)
+        : m_src(source), m_rawBytes(rawBytes), m_editing(forEditing) {}
+
+    // Pictures kept (forEditing): the name the HTML refers to and the file's bytes.
+    const QVector<QPair<QString, QByteArray>>& pictures() const { return m_pictures; }
+    const QStringList& notKept() const { return m_notKept; }
 
     QString run()
     {
@@ -111,7 +123,7 @@ public:
     }
 
 private:
-    enum class Dest { Text, Skip, ColorTable };
+    enum class Dest { Text, Skip, ColorTable, FontTable, Picture };
     enum class Align { Left, Center, Right, Justify };
 
     struct State {
@@ -121,7 +133,9 @@ private:
         bool bold = false, italic = false, underline = false;
         int fontSize = 0;          // half-points; 0: the document's default
         int color = 0;             // index into the colour table; 0: automatic
+        int font = -1;             // number in the font table; -1: the document's default
         int ucSkip = 1;
+        bool starred = false;      // "\*" just read at the start of the group
         // Paragraph.
         Align align = Align::Left;
         int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;   // twips
@@ -139,6 +153,10 @@ private:
         m_states.pop_back();
         if (closed.dest == Dest::ColorTable && m_states.back().dest != Dest::ColorTable && m_pendingColor)
             finishColor();
+        if (closed.dest == Dest::FontTable && m_states.back().dest != Dest::FontTable)
+            finishFont();
+        if (closed.dest == Dest::Picture && m_states.back().dest != Dest::Picture)
+            finishPicture();
     }
 
     // --- control words --------------------------------------------------------
@@ -190,8 +208,10 @@ private:
         const bool starter = state().groupStart;
         state().groupStart = false;
         if (d == QLatin1Char('*')) {
-            if (starter)
+            if (starter) {
                 state().dest = Dest::Skip;
+                state().starred = true;
+            }
             return;
         }
         if (skipping())
@@ -209,8 +229,13 @@ private:
     {
         State& s = state();
         const bool starter = s.groupStart;
+        const bool starred = s.starred;
         s.groupStart = false;
+        s.starred = false;
         const bool on = !hasParam || param != 0;
+
+        if (m_editing && editingControl(w, hasParam, param, starter, starred))
+            return;
 
         if (s.dest == Dest::ColorTable) {
             if (w == QLatin1String("red"))
@@ -273,6 +298,8 @@ private:
             s.fontSize = param;
         } else if (w == QLatin1String("cf")) {
             s.color = param;
+        } else if (w == QLatin1String("f")) {
+            s.font = param;
         } else if (w == QLatin1String("ql")) {
             s.align = Align::Left;
         } else if (w == QLatin1String("qc")) {
@@ -330,6 +357,8 @@ private:
 
     void character(QChar c, bool countsForSkip = true)
     {
+        if (m_editing && skipping() && collect(c))
+            return;
         if (skipping()) {
             if (state().dest == Dest::ColorTable && c == QLatin1Char(';'))
                 finishColor();
@@ -363,6 +392,11 @@ private:
             css << QStringLiteral("font-size:%1pt").arg(s.fontSize / 2.0);
         if (s.color > 0 && s.color < m_colors.size() && m_colors[s.color].isValid())
             css << QStringLiteral("color:") + m_colors[s.color].name();
+        if (m_editing) {
+            const QString family = m_fonts.value(s.font >= 0 ? s.font : m_defaultFont);
+            if (!family.isEmpty())
+                css << QStringLiteral("font-family:'%1'").arg(escaped(family).replace(QLatin1Char('\''), QString()));
+        }
         return css.join(QLatin1Char(';'));
     }
 
@@ -413,8 +447,11 @@ private:
         case Align::Justify: align = QStringLiteral(" align=\"justify\""); break;
         case Align::Left: break;
         }
-        // An empty paragraph keeps the height of one line.
-        const QString body = m_para.isEmpty() ? QStringLiteral("&nbsp;") : m_para;
+        // An empty paragraph keeps the height of one line; in an editor it
+        // stays empty (a blank would be saved back as text).
+        if (m_editing && m_para.isEmpty())
+            css << QStringLiteral("-qt-paragraph-type:empty");
+        const QString body = m_para.isEmpty() ? (m_editing ? QStringLiteral("<br />") : QStringLiteral("&nbsp;")) : m_para;
         const QString p = QStringLiteral("<p style=\"%1\"%2>%3</p>").arg(css.join(QLatin1Char(';')), align, body);
         const bool inTable = s.inTable || !m_cells.isEmpty() || !m_cell.isEmpty();
         if (inTable) {
@@ -465,8 +502,151 @@ private:
         m_inTable = false;
     }
 
+    // Control words only an editor needs: fonts, pictures, what cannot be kept.
+    // True when the word was dealt with.
+    bool editingControl(const QString& w, bool hasParam, int param, bool starter, bool starred)
+    {
+        State& s = state();
+        if (s.dest == Dest::FontTable) {
+            if (w == QLatin1String("f")) {
+                finishFont();
+                m_fontNumber = param;
+            }
+            return true;
+        }
+        if (s.dest == Dest::Picture) {
+            if (w == QLatin1String("pngblip"))
+                m_pictType = QStringLiteral("png");
+            else if (w == QLatin1String("jpegblip"))
+                m_pictType = QStringLiteral("jpg");
+            else if (w == QLatin1String("wmetafile"))
+                m_pictType = QStringLiteral("WMF");
+            else if (w == QLatin1String("emfblip"))
+                m_pictType = QStringLiteral("EMF");
+            else if (w == QLatin1String("macpict") || w == QLatin1String("dibitmap") || w == QLatin1String("wbitmap"))
+                m_pictType = QStringLiteral("BMP");
+            else if (w == QLatin1String("picwgoal"))
+                m_pictW = param;
+            else if (w == QLatin1String("pichgoal"))
+                m_pictH = param;
+            else if (w == QLatin1String("picscalex"))
+                m_pictScaleX = param;
+            else if (w == QLatin1String("picscaley"))
+                m_pictScaleY = param;
+            else if (w == QLatin1String("bin") && hasParam)
+                m_pictBinary = param;   // raw bytes follow; read by the hex collector below
+            return true;
+        }
+        if (s.dest != Dest::Text && !(starred && w == QLatin1String("shppict")))
+            return false;
+        if (w == QLatin1String("fonttbl")) {
+            s.dest = Dest::FontTable;
+            m_fontNumber = -1;
+            m_fontName.clear();
+            return true;
+        }
+        if (w == QLatin1String("deff")) {
+            m_defaultFont = param;
+            return true;
+        }
+        if (w == QLatin1String("shppict")) {
+            // The picture of a shape: read the \pict inside, the
+            // \nonshppict copy beside it stays skipped.
+            s.dest = Dest::Text;
+            return true;
+        }
+        if (w == QLatin1String("pict")) {
+            s.dest = Dest::Picture;
+            m_pictType.clear();
+            m_pictHex.clear();
+            m_pictW = m_pictH = 0;
+            m_pictScaleX = m_pictScaleY = 100;
+            m_pictBinary = 0;
+            return true;
+        }
+        if (w == QLatin1String("object")) {
+            noteNotKept(QStringLiteral("beágyazott objektum"));
+            s.dest = Dest::Skip;
+            return true;
+        }
+        return false;
+    }
+
+    void noteNotKept(const QString& what)
+    {
+        if (!m_notKept.contains(what))
+            m_notKept << what;
+    }
+
+    void finishFont()
+    {
+        QString name = m_fontName.trimmed();
+        if (name.endsWith(QLatin1Char(';')))
+            name.chop(1);
+        if (m_fontNumber >= 0 && !name.isEmpty())
+            m_fonts.insert(m_fontNumber, name.trimmed());
+        m_fontName.clear();
+        m_fontNumber = -1;
+    }
+
+    void finishPicture()
+    {
+        const QString type = m_pictType;
+        m_pictType.clear();
+        if (type.isEmpty())
+            return;
+        if (type != QLatin1String("png") && type != QLatin1String("jpg")) {
+            noteNotKept(type + QStringLiteral(" kép"));
+            return;
+        }
+        const QByteArray bytes = QByteArray::fromHex(m_pictHex);
+        m_pictHex.clear();
+        QImage probe;
+        if (!probe.loadFromData(bytes)) {
+            noteNotKept(QStringLiteral("hibás kép"));
+            return;
+        }
+        const QString name = QStringLiteral("rtfpict%1.%2").arg(m_pictures.size() + 1).arg(type);
+        m_pictures.append({name, bytes});
+        // Twips at 96 pixels to the inch; the picture's own size when none is given.
+        const int w = m_pictW > 0 ? qRound(m_pictW * m_pictScaleX / 1500.0) : probe.width();
+        const int h = m_pictH > 0 ? qRound(m_pictH * m_pictScaleY / 1500.0) : probe.height();
+        run(QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" />").arg(name).arg(w).arg(h));
+    }
+
+    // Text inside the font table or a picture (editing only).
+    bool collect(QChar c)
+    {
+        const Dest d = state().dest;
+        if (d == Dest::FontTable) {
+            if (c == QLatin1Char(';')) {
+                m_fontName += c;
+                finishFont();
+            } else {
+                m_fontName += c;
+            }
+            return true;
+        }
+        if (d == Dest::Picture) {
+            if (c.isLetterOrNumber() && c.unicode() < 128)
+                m_pictHex += char(c.unicode());
+            return true;
+        }
+        return false;
+    }
+
     const QString m_src;
     const bool m_rawBytes;
+    const bool m_editing;
+    QHash<int, QString> m_fonts;
+    int m_defaultFont = 0;
+    int m_fontNumber = -1;
+    QString m_fontName;
+    QString m_pictType;
+    QByteArray m_pictHex;
+    int m_pictW = 0, m_pictH = 0, m_pictScaleX = 100, m_pictScaleY = 100, m_pictBinary = 0;
+    QVector<QPair<QString, QByteArray>> m_pictures;
+    QStringList m_notKept;
     std::vector<State> m_states;
     int m_codePage = 1250;
     QByteArray m_bytes;
@@ -539,6 +719,35 @@ bool RtfReader::fileToHtml(const QString& path, QString* html)
     const QByteArray bytes = f.readAll();
     if (html)
         *html = toHtml(bytes);
+    return true;
+}
+
+QStringList RtfReader::read(const QByteArray& bytes, QTextDocument* doc)
+{
+    doc->clear();
+    if (!isRtf(bytes)) {
+        doc->setPlainText(os::decodeUtf8OrWindows1250(bytes));
+        return {};
+    }
+    Reader reader(QString::fromLatin1(bytes), true, true);
+    const QString html = wrapDocument(reader.run());
+    for (const auto& [name, data] : reader.pictures())
+        doc->addResource(QTextDocument::ImageResource, QUrl(name), data);
+    doc->setHtml(html);
+    return reader.notKept();
+}
+
+bool RtfReader::readFile(const QString& path, QTextDocument* doc, QStringList* notKept, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    const QStringList lost = read(f.readAll(), doc);
+    if (notKept)
+        *notKept = lost;
     return true;
 }
 

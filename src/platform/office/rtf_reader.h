@@ -32,6 +32,9 @@
 // in the group state (Reader::State), text goes through Reader::text.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+class QTextDocument;
 
 namespace office {
 
@@ -52,6 +55,17 @@ public:
     // Reads a file: its RTF as HTML, any other content as plain text (UTF-8,
     // or Windows-1250 when it is not valid UTF-8). False when it cannot be read.
     static bool fileToHtml(const QString& path, QString* html);
+
+    // Reads a file's bytes into a document that an editor changes and
+    // RtfWriter saves: besides what toHtml shows, font names and PNG and JPEG
+    // pictures (\pict, also inside \shppict) are kept, and an empty
+    // paragraph stays empty. Text that is not RTF is read as plain text.
+    // Returns what the document could not keep (WMF or EMF pictures,
+    // embedded objects), in words for the user; empty when nothing was lost.
+    static QStringList read(const QByteArray& bytes, QTextDocument* doc);
+    // The same from a file; false (with the system's reason) when it cannot be read.
+    static bool readFile(const QString& path, QTextDocument* doc, QStringList* notKept = nullptr,
+                         QString* error = nullptr);
 
     // Installs toHtml as the report engine's converter of RTF contents.
     static void installReportConverter();

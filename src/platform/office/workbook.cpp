@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace office {
 
@@ -311,16 +312,36 @@ void parse(pugi::xml_document& doc, const QByteArray& bytes, const QString& path
         unreadable(path);
 }
 
+// A cell text stores the characters XML cannot carry (control characters)
+// as _xHHHH_, and a literal "_x" that looks like such an escape as _x005F_x.
+QString decodeEscapes(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 // The text of a shared string: every <t> below the node (rich runs included,
 // phonetic runs left out).
 QString stringItem(const pugi::xml_node& si)
 {
     if (pugi::xml_node t = si.child("t"))
-        return QString::fromUtf8(t.text().get());
+        return decodeEscapes(QString::fromUtf8(t.text().get()));
     QString s;
     for (pugi::xml_node r : si.children("r"))
         s += QString::fromUtf8(r.child("t").text().get());
-    return s;
+    return decodeEscapes(s);
 }
 
 bool isDateFormatCode(const QString& code)
@@ -518,7 +539,7 @@ private:
             }
         }
         if (type == QLatin1String("inlineStr"))
-            return {Cell::Text, inlineText};
+            return {Cell::Text, decodeEscapes(inlineText)};
         if (!hasV || type == QLatin1String("e"))
             return {};
         if (type == QLatin1String("s")) {
@@ -529,7 +550,7 @@ private:
             return {Cell::Text, m_shared[i]};
         }
         if (type == QLatin1String("str"))
-            return {Cell::Text, v};
+            return {Cell::Text, decodeEscapes(v)};
         if (type == QLatin1String("b"))
             return {Cell::Boolean, v.trimmed() != QLatin1String("0")};
         if (type == QLatin1String("d")) {
@@ -646,10 +667,22 @@ bool SheetReader::nextRow(int& row, QVector<Cell>& cells)
 struct WorkbookWriter::Impl {
     QString path;
     lxw_workbook* book = nullptr;
+    struct SheetState {
+        lxw_worksheet* sheet = nullptr;
+        std::map<int, double> widths;  // set by the caller
+        std::map<int, int> longest;    // characters of the longest value
+    };
+    std::vector<SheetState> sheets;    // the last is the one written to
     lxw_worksheet* sheet = nullptr;
     std::map<std::tuple<double, int, int, bool, bool>, lxw_format*> formats;
-    std::map<int, double> widths;      // set by the caller
-    std::map<int, int> longest;        // characters of the longest value
+    void addSheet(const QString& name)
+    {
+        lxw_worksheet* s = workbook_add_worksheet(book, name.toUtf8().constData());
+        if (!s)
+            throw Error("A munkalap nem hozható létre: " + name.toStdString());
+        sheets.push_back({s, {}, {}});
+        sheet = s;
+    }
     lxw_format* format(const CellFormat& f, bool date)
     {
         const auto key = std::make_tuple(f.fontSize, int(f.align), int(f.valign), f.bold, date);
@@ -684,24 +717,36 @@ struct WorkbookWriter::Impl {
     }
     void measure(int column, int chars)
     {
-        int& l = longest[column];
+        int& l = sheets.back().longest[column];
         l = std::max(l, chars);
     }
 };
 
-WorkbookWriter::WorkbookWriter(const QString& path, const QString& sheetName) : d(std::make_unique<Impl>())
+WorkbookWriter::WorkbookWriter(const QString& path, const QString& sheetName, bool constantMemory)
+    : d(std::make_unique<Impl>())
 {
     d->path = path;
-    // Nothing is written before workbook_close.
-    d->book = workbook_new(QFile::encodeName(path).constData());
+    // Nothing is written to path before workbook_close; in constant-memory
+    // mode the finished rows wait in temporary files instead of memory.
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    d->book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!d->book)
         throw Error("A munkafüzet nem hozható létre");
-    d->sheet = workbook_add_worksheet(d->book, sheetName.toUtf8().constData());
-    if (!d->sheet) {
+    try {
+        d->addSheet(sheetName);
+    } catch (...) {
         lxw_workbook_free(d->book);
         d->book = nullptr;
-        throw Error("A munkalap nem hozható létre");
+        throw;
     }
+}
+
+void WorkbookWriter::addSheet(const QString& name)
+{
+    if (!d->book)
+        throw Error("A munkafüzet már el van mentve");
+    d->addSheet(name);
 }
 
 WorkbookWriter::~WorkbookWriter()
@@ -748,7 +793,13 @@ void WorkbookWriter::write(int row, int column, const QVariant& value, const Cel
         const QString text = value.toString();
         if (text.size() > MaxCellText)
             throw Error("A szöveg hosszabb, mint amennyit egy cella tárolhat");
-        d->check(worksheet_write_string(d->sheet, r, c, text.toUtf8().constData(), d->format(format, false)));
+        // libxlsxwriter writes control characters as _xHHHH_; a literal text
+        // of that shape gets its underscore escaped, so that it reads back as written.
+        static const QRegularExpression literalEscape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+        const QString stored = text.contains(QLatin1String("_x"))
+            ? QString(text).replace(literalEscape, QStringLiteral("_x005F_\\1"))
+            : text;
+        d->check(worksheet_write_string(d->sheet, r, c, stored.toUtf8().constData(), d->format(format, false)));
         int longestLine = 0;
         for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
             longestLine = std::max(longestLine, int(line.size()));
@@ -760,20 +811,22 @@ void WorkbookWriter::write(int row, int column, const QVariant& value, const Cel
 
 void WorkbookWriter::setColumnWidth(int column, double width)
 {
-    d->widths[column] = width;
+    d->sheets.back().widths[column] = width;
 }
 
 void WorkbookWriter::save()
 {
     if (!d->book)
         throw Error("A munkafüzet már el van mentve");
-    for (const auto& [column, width] : d->widths)
-        worksheet_set_column(d->sheet, lxw_col_t(column), lxw_col_t(column), width, nullptr);
-    if (autoFit)
-        for (const auto& [column, chars] : d->longest)
-            if (!d->widths.count(column))
-                worksheet_set_column(d->sheet, lxw_col_t(column), lxw_col_t(column),
-                                     std::min(255.0, chars + 2.0), nullptr);
+    for (const Impl::SheetState& s : d->sheets) {
+        for (const auto& [column, width] : s.widths)
+            worksheet_set_column(s.sheet, lxw_col_t(column), lxw_col_t(column), width, nullptr);
+        if (autoFit)
+            for (const auto& [column, chars] : s.longest)
+                if (!s.widths.count(column))
+                    worksheet_set_column(s.sheet, lxw_col_t(column), lxw_col_t(column),
+                                         std::min(255.0, chars + 2.0), nullptr);
+    }
     lxw_workbook* book = d->book;
     d->book = nullptr;
     const lxw_error e = workbook_close(book);   // writes and frees

@@ -145,7 +145,11 @@ private:
 // writer destroyed unsaved leaves no file behind.
 class WorkbookWriter {
 public:
-    explicit WorkbookWriter(const QString& path, const QString& sheetName = QStringLiteral("Munka1"));
+    // constantMemory: each row goes to a temporary file once a later row is
+    // written, so a sheet of any size takes little memory; rows must then be
+    // written in order, top to bottom, on each sheet.
+    explicit WorkbookWriter(const QString& path, const QString& sheetName = QStringLiteral("Munka1"),
+                            bool constantMemory = false);
     ~WorkbookWriter();
     WorkbookWriter(const WorkbookWriter&) = delete;
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;
@@ -154,6 +158,10 @@ public:
     // MaxCellText); int, double and the other numbers: number; bool: boolean;
     // QDate / QDateTime: a date cell shown as yyyy.mm.dd.; invalid or null: nothing.
     void write(int row, int column, const QVariant& value, const CellFormat& format = {});
+    // Adds a worksheet after the last one; write() and setColumnWidth() then
+    // go to it. Error for a name the file format refuses (over 31
+    // characters, one of []:*?/\, a name already used).
+    void addSheet(const QString& name);
     // Width in characters of the default font.
     void setColumnWidth(int column, double width);
     // At save, every column without a width of its own gets the width of its

@@ -1,0 +1,279 @@
+#include "administration/singleimport.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+
+#include <QDate>
+#include <QSet>
+#include <QTime>
+
+#include <optional>
+
+namespace administration {
+
+namespace {
+
+QString q(const QString& identifier) { return db::Connection::quoteIdentifier(identifier); }
+
+// Rows a second at most go into one INSERT; the server takes 65535
+// parameters a statement.
+int batchRows(int columns)
+{
+    return std::max(1, std::min(500, 60000 / std::max(1, columns)));
+}
+
+} // namespace
+
+QString queryNameOf(const QString& table)
+{
+    QString name = table;
+    bool upper = true;
+    for (QChar& c : name) {
+        if (upper)
+            c = c.toUpper();
+        upper = c == QLatin1Char('_');
+    }
+    return QStringLiteral("ZQuery") + name;
+}
+
+QVector<ImportTarget> singleImportTargets(db::Connection& connection)
+{
+    const QString list = connection.scalar(QStringLiteral(
+        "select string_agg(table_name::text, ',' order by table_name) from information_schema.tables "
+        "where table_schema = current_schema() and table_type = 'BASE TABLE'")).toString();
+    QVector<ImportTarget> targets;
+    for (const QString& t : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        targets.push_back({queryNameOf(t), t});
+    std::sort(targets.begin(), targets.end(), [](const ImportTarget& a, const ImportTarget& b) {
+        return a.queryName.compare(b.queryName, Qt::CaseInsensitive) < 0;
+    });
+    return targets;
+}
+
+QVector<DestinationField> destinationFields(db::Connection& connection, const core::TableInfo& table)
+{
+    const QSet<QString> withDefault = [&] {
+        const QString list = connection.scalar(QStringLiteral(
+            "select string_agg(attname::text, ',') from pg_attribute where attrelid = to_regclass($1) "
+            "and attnum > 0 and not attisdropped and (atthasdef or attidentity <> '')"), {table.name}).toString();
+        const QStringList names = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        return QSet<QString>(names.begin(), names.end());
+    }();
+    QVector<DestinationField> fields;
+    for (const core::ColumnInfo& c : table.columns) {
+        // The password hash is set through the user form alone.
+        if (table.name == QLatin1String("zelvo_user") && c.name == QLatin1String("jelszo"))
+            continue;
+        fields.push_back({c.name, c.notNull && !withDefault.contains(c.name)});
+    }
+    return fields;
+}
+
+SingleLoadError::SingleLoadError(int row_, QString field_, QString text_)
+    : std::runtime_error(text_.toStdString())
+    , row(row_)
+    , field(std::move(field_))
+    , text(std::move(text_))
+{
+}
+
+QString SingleLoadError::message() const
+{
+    QString where;
+    if (row > 0)
+        where = QStringLiteral("A(z) %1. sor betöltése nem sikerült").arg(row);
+    else
+        where = QStringLiteral("A betöltés nem sikerült");
+    if (!field.isEmpty())
+        where += QStringLiteral(" (mező: %1)").arg(field);
+    return where + QStringLiteral(":\n") + text + QStringLiteral("\nA tábla tartalma nem változott.");
+}
+
+SingleTableLoader::SingleTableLoader(db::Connection& connection, core::TableInfo table, ImportUser user)
+    : m_conn(connection)
+    , m_table(std::move(table))
+    , m_user(std::move(user))
+{
+}
+
+int SingleTableLoader::load(legacy::ParadoxTable& source, const QVector<FieldPair>& pairs, bool emptyFirst)
+{
+    // What each pair writes: a source field, or its name as a fixed text.
+    struct Plan {
+        int column;
+        int sourceField;   // -1: the fixed text
+        QString fixed;
+        bool required;
+    };
+    QVector<Plan> plans;
+    QVector<int> assigned;   // columns written, in first-assignment order
+    QVector<int> slot(m_table.columns.size(), -1);
+    auto slotOf = [&](int column) {
+        if (slot[column] < 0) {
+            slot[column] = assigned.size();
+            assigned << column;
+        }
+        return slot[column];
+    };
+    for (const FieldPair& p : pairs) {
+        if (p.source.isEmpty())
+            continue;
+        const int column = m_table.columnIndex(p.dest);
+        if (column < 0)
+            throw SingleLoadError(0, p.dest, QStringLiteral("A céltáblának nincs ilyen mezője."));
+        slotOf(column);
+        plans.push_back({column, source.fieldIndex(p.source), p.source, p.required});
+    }
+    // The audit stamp, as the record forms store it; an imported user keeps
+    // the group the file gives him.
+    const bool users = m_table.name == QLatin1String("zelvo_user");
+    QVector<QPair<int, QVariant>> stamp;
+    if (m_table.stamped) {
+        const QString time = QTime::currentTime().toString(QStringLiteral("H:mm:ss"));
+        const QVector<QPair<QString, QVariant>> values = {
+            {QStringLiteral("c_userid"), m_user.login}, {QStringLiteral("c_date"), QDate::currentDate()},
+            {QStringLiteral("c_time"), time}, {QStringLiteral("group_name"), m_user.groupName}};
+        for (const auto& [name, value] : values) {
+            const int column = m_table.columnIndex(name);
+            if (column >= 0)
+                stamp.push_back({slotOf(column), value});
+        }
+    }
+    if (assigned.isEmpty())
+        return 0;
+
+    auto cut = [this](int column, const QVariant& v) -> QVariant {
+        const int width = m_table.columns[column].maxLength;
+        if (width > 0 && v.typeId() == QMetaType::QString) {
+            const QString s = v.toString();
+            if (s.size() > width)
+                return s.left(width);
+        }
+        return v;
+    };
+    auto rowValues = [&](const legacy::Row& row) {
+        QVector<QVariant> values(assigned.size());
+        for (const Plan& p : plans) {
+            QVariant v;
+            if (p.sourceField < 0) {
+                v = p.fixed;
+            } else {
+                v = row[p.sourceField];
+                if (p.required && (v.isNull() || v.toString().isEmpty()))
+                    v = QStringLiteral("-");
+            }
+            values[slot[p.column]] = cut(p.column, v);
+        }
+        for (const auto& [at, value] : stamp) {
+            const QString column = m_table.columns[assigned[at]].name;
+            if (users && column == QLatin1String("group_name") && !values[at].isNull())
+                continue;
+            values[at] = value;
+        }
+        return values;
+    };
+
+    QStringList columnNames;
+    for (int c : assigned)
+        columnNames << q(m_table.columns[c].name);
+    const QString head = QStringLiteral("insert into %1 (%2) values ").arg(q(m_table.name), columnNames.join(QLatin1Char(',')));
+    auto statement = [&](int rows) {
+        QString sql = head;
+        int n = 0;
+        for (int r = 0; r < rows; ++r) {
+            sql += r ? QStringLiteral(",(") : QStringLiteral("(");
+            for (int c = 0; c < assigned.size(); ++c)
+                sql += (c ? QStringLiteral(",$") : QStringLiteral("$")) + QString::number(++n);
+            sql += QLatin1Char(')');
+        }
+        return sql;
+    };
+
+    QVector<legacy::Row> rows;
+    try {
+        rows = source.readAll();
+    } catch (const legacy::Error& e) {
+        throw SingleLoadError(0, QString(), e.message());
+    }
+    if (range)
+        range(rows.size());
+
+    const int per = batchRows(assigned.size());
+    const QString fullBatch = statement(per);
+    int stored = 0;
+    m_conn.startTransaction();
+    try {
+        if (emptyFirst)
+            m_conn.exec(QStringLiteral("delete from %1").arg(q(m_table.name)));
+        for (int from = 0; from < rows.size(); from += per) {
+            const int n = std::min<int>(per, rows.size() - from);
+            QVector<QVariant> params;
+            params.reserve(n * assigned.size());
+            for (int r = from; r < from + n; ++r)
+                params += rowValues(rows[r]);
+            m_conn.exec(QStringLiteral("savepoint zelvo_single_batch"));
+            try {
+                m_conn.exec(n == per ? fullBatch : statement(n), params);
+                m_conn.exec(QStringLiteral("release savepoint zelvo_single_batch"));
+            } catch (const db::Error&) {
+                // Find the row, and the field where a value cannot be taken.
+                m_conn.exec(QStringLiteral("rollback to savepoint zelvo_single_batch"));
+                const QString one = statement(1);
+                for (int r = from; r < from + n; ++r) {
+                    const QVector<QVariant> values = rowValues(rows[r]);
+                    m_conn.exec(QStringLiteral("savepoint zelvo_single_batch"));
+                    try {
+                        m_conn.exec(one, values);
+                        m_conn.exec(QStringLiteral("release savepoint zelvo_single_batch"));
+                        continue;
+                    } catch (const db::Error& e) {
+                        m_conn.exec(QStringLiteral("rollback to savepoint zelvo_single_batch"));
+                        QString field;
+                        for (int c = 0; c < assigned.size() && field.isEmpty(); ++c) {
+                            const core::ColumnInfo& col = m_table.columns[assigned[c]];
+                            try {
+                                m_conn.exec(QStringLiteral("savepoint zelvo_single_batch"));
+                                m_conn.scalar(QStringLiteral("select $1::%1").arg(q(col.type)), {values[c]});
+                                m_conn.exec(QStringLiteral("release savepoint zelvo_single_batch"));
+                            } catch (const db::Error&) {
+                                m_conn.exec(QStringLiteral("rollback to savepoint zelvo_single_batch"));
+                                field = col.name;
+                            }
+                        }
+                        if (field.isEmpty() && e.sqlState() == QLatin1String("23505") && !m_table.keyColumn.isEmpty()
+                            && m_table.columnIndex(m_table.keyColumn) >= 0 && slot[m_table.columnIndex(m_table.keyColumn)] >= 0)
+                            field = m_table.keyColumn;
+                        throw SingleLoadError(r + 1, field, e.message().trimmed());
+                    }
+                }
+                throw;   // the batch failed, yet no row alone: report the batch's reason
+            }
+            stored += n;
+            if (position && (stored % 1000 < n || stored == rows.size()))
+                position(stored);
+        }
+        // The next key the program gives lies beyond the loaded ones.
+        if (!m_table.keyColumn.isEmpty() && !m_table.sequence.isEmpty()) {
+            const QVariant max = m_conn.scalar(QStringLiteral("select max(%1)::int8 from %2").arg(q(m_table.keyColumn), q(m_table.name)));
+            if (max.isValid() && !max.isNull()) {
+                const qint64 next = m_conn.scalar(QStringLiteral("select case when is_called then last_value + 1 else last_value end from %1")
+                                                      .arg(m_table.sequence)).toLongLong();
+                if (max.toLongLong() >= next)
+                    m_conn.scalar(QStringLiteral("select setval($1::regclass, $2)"), {m_table.sequence, max.toLongLong()});
+            }
+        }
+        m_conn.commit();
+    } catch (const SingleLoadError&) {
+        m_conn.rollback();
+        throw;
+    } catch (const db::Error& e) {
+        m_conn.rollback();
+        throw SingleLoadError(0, QString(), e.message().trimmed());
+    } catch (...) {
+        m_conn.rollback();
+        throw;
+    }
+    return stored;
+}
+
+} // namespace administration
