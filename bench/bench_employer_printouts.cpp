@@ -98,9 +98,9 @@ void generate(db::Connection& c)
         "  select 1, 1, 1, dolgozo_labor_kod, 'Fehérje', 'negatív' from dolgozo_labor;\n"
         "insert into dolgozo_oltas (dolgozo_oltas_pkod, dolgozo_oltas_tkod, dolgozo_oltas_dkod, dolgozo_oltas_akod, datum_kelt,\n"
         "                           b_hepatitisb, s_hepatitisb, r_hepatitis_b, b_tetanusz, s_tetanusz)\n"
-        "  select 1, 1, 1, dolgozo_alap_kod, datum_kelt, true, 'ENGERIX-B', 'HB-1', true, 'TETANOL' from dolgozo_alap;\n"
-        "vacuum analyze")
+        "  select 1, 1, 1, dolgozo_alap_kod, datum_kelt, true, 'ENGERIX-B', 'HB-1', true, 'TETANOL' from dolgozo_alap;\n")
                         .arg(HistoryRows));
+    c.executeScript(QStringLiteral("vacuum analyze"));
 }
 
 bench::ScratchDatabase g_database("zbep");
