@@ -50,7 +50,7 @@ void generate(db::Connection& c)
         "  select user_group_kod, 'admin', '', 'Admin', 'admin', 1, 1 from zelvo_user_group;\n"
         "insert into tulajdonos (nev) values ('Üzemorvosi Kft.');\n"
         "insert into dolgozo (dolgozo_pkod, dolgozo_tkod, nev, statusz, feosztaly, anyn, taj, datum_szuletes)\n"
-        "  select 1 + g % %1, 1 + g % %1, case when g = 1 then 'AAA Mért Dolgozó' else 'Dolgozó ' || g end,\n"
+        "  select 1 + (g - 1) % %1, 1 + (g - 1) % %1, case when g = 1 then 'AAA Mért Dolgozó' else 'Dolgozó ' || g end,\n"
         "         case when g % 10 = 0 then 'Kilépett' when g % 97 = 0 then null else 'Munkában' end,\n"
         "         case when g % 5 = 4 then null else chr(65 + g % 4) end, 'Anyja ' || g, lpad(g::text, 9, '0'),\n"
         "         date '1960-01-01' + g % 15000\n"
@@ -98,9 +98,9 @@ void generate(db::Connection& c)
         "  select 1, 1, 1, dolgozo_labor_kod, 'Fehérje', 'negatív' from dolgozo_labor;\n"
         "insert into dolgozo_oltas (dolgozo_oltas_pkod, dolgozo_oltas_tkod, dolgozo_oltas_dkod, dolgozo_oltas_akod, datum_kelt,\n"
         "                           b_hepatitisb, s_hepatitisb, r_hepatitis_b, b_tetanusz, s_tetanusz)\n"
-        "  select 1, 1, 1, dolgozo_alap_kod, datum_kelt, true, 'ENGERIX-B', 'HB-1', true, 'TETANOL' from dolgozo_alap;\n"
-        "vacuum analyze")
+        "  select 1, 1, 1, dolgozo_alap_kod, datum_kelt, true, 'ENGERIX-B', 'HB-1', true, 'TETANOL' from dolgozo_alap;\n")
                         .arg(HistoryRows));
+    c.executeScript(QStringLiteral("vacuum analyze"));
 }
 
 bench::ScratchDatabase g_database("zbep");
@@ -234,7 +234,7 @@ void BM_BaseStatusPrintoutEverySection(benchmark::State& state)
         pages = doc.pageCount();
         benchmark::DoNotOptimize(pages);
     }
-    if (pages < 12)
+    if (pages < 60)
         state.SkipWithError("sections missing");
     state.counters["pages"] = pages;
 }

@@ -158,9 +158,9 @@ TFormPartner_Excel::TFormPartner_Excel(core::App& app, QWidget* parent)
 {
     DeclarePartnerStaging(ExcelMemoryTable);
     ExcelMemoryTable.open();
-    QVector<Column> columns{{QStringLiteral("_kod"), QStringLiteral("_kod")}};
+    QVector<Column> columns{{QStringLiteral("_kod"), QStringLiteral("Sorszám")}};
     for (const StagingField& f : StagingFields)
-        columns << Column{QLatin1String(f.name), QLatin1String(f.name), f.gridWidth};
+        columns << Column{QLatin1String(f.name), QString::fromUtf8(f.title), f.gridWidth};
     SetColumns(columns);
     StoreRows = [this](const QVector<int>& rows, const std::function<void()>& advance) {
         StoreStagedPartners(this->app(), ExcelMemoryTable, rows, advance);
