@@ -1,6 +1,7 @@
 #include "basedata/partner_print.h"
 
 #include "basedata/alapstatusz_lists.h"
+#include "basedata/dolgozok_nyomtatas.h"
 #include "basedata/partner.h"
 #include "basedata/partnerlist.h"
 #include "core/app.h"
@@ -59,7 +60,7 @@ QString dateText(const QVariant& v) { return core::DateToText(v.toDate()); }
 QString monthName(const QVariant& v)
 {
     const int m = v.toInt();
-    return m >= 1 && m <= 12 ? MonthNames().at(m - 1) : QString();
+    return m >= 1 && m <= 12 ? CapitalMonthNames().at(m - 1) : QString();
 }
 
 // "Partner neve:", "Címe:" and "Lekérdezés időpontja:" above a list.
@@ -121,12 +122,14 @@ QString text(const db::DataSet* ds, const char* field)
 
 } // namespace
 
-const QStringList& MonthNames()
+const QStringList& CapitalMonthNames()
 {
-    static const QStringList names = {
-        QStringLiteral("Január"),    QStringLiteral("Február"), QStringLiteral("Március"),  QStringLiteral("Április"),
-        QStringLiteral("Május"),     QStringLiteral("Június"),  QStringLiteral("Július"),   QStringLiteral("Augusztus"),
-        QStringLiteral("Szeptember"), QStringLiteral("Október"), QStringLiteral("November"), QStringLiteral("December")};
+    static const QStringList names = [] {
+        QStringList out;
+        for (const QString& m : MonthNames())
+            out << core::CapitalizeFirst(m);
+        return out;
+    }();
     return names;
 }
 
@@ -165,7 +168,7 @@ TPartnerPrint::TPartnerPrint(TFormPartner& form) : QObject(&form), m_form(form)
     RadioButtonEv = new QRadioButton(QStringLiteral("Választott évben keresés"), p);
     RadioButtonEv->setObjectName(QStringLiteral("RadioButtonEv"));
     RadioButtonHonap->setChecked(true);
-    ComboBoxHonap = combo(p, "ComboBoxHonap", MonthNames(), 110);
+    ComboBoxHonap = combo(p, "ComboBoxHonap", CapitalMonthNames(), 110);
     ComboBoxHonap->setCurrentIndex(-1);
     ComboBoxEv = combo(p, "ComboBoxEv", {}, 70);
     {
@@ -184,7 +187,7 @@ TPartnerPrint::TPartnerPrint(TFormPartner& form) : QObject(&form), m_form(form)
     QStringList kinds = ExaminationKinds();
     kinds.removeAll(QStringLiteral("Kedvtelési célú vízíjármű"));
     ComboBoxElvEv = combo(p, "ComboBoxElvEv", {}, 70);
-    ComboBoxElvHonap = combo(p, "ComboBoxElvHonap", withDash(MonthNames()), 110);
+    ComboBoxElvHonap = combo(p, "ComboBoxElvHonap", withDash(CapitalMonthNames()), 110);
     ComboBoxElvFajta = combo(p, "ComboBoxElvFajta", withDash(kinds), 200);
     ComboBoxElvFajta->setEditable(true);   // a kind may be typed
     CheckBoxElvMinden = new QCheckBox(QStringLiteral("Keresés minden partnernél"), p);
@@ -200,13 +203,13 @@ TPartnerPrint::TPartnerPrint(TFormPartner& form) : QObject(&form), m_form(form)
     ComboBoxKovFajta = combo(p, "ComboBoxKovFajta", DueKinds, 200);
     ComboBoxKovFajta->setEditable(true);
     ComboBoxKovEv = combo(p, "ComboBoxKovEv", {}, 70);
-    ComboBoxKovHonap = combo(p, "ComboBoxKovHonap", withDash(MonthNames()), 110);
+    ComboBoxKovHonap = combo(p, "ComboBoxKovHonap", withDash(CapitalMonthNames()), 110);
     CheckBoxKovMinden = new QCheckBox(QStringLiteral("Keresés minden partnernél"), p);
     CheckBoxKovMinden->setObjectName(QStringLiteral("CheckBoxKovMinden"));
     add(settings(Due), {ComboBoxKovFajta, ComboBoxKovEv, ComboBoxKovHonap, CheckBoxKovMinden});
 
     ComboBoxAbcdEv = combo(p, "ComboBoxAbcdEv", {}, 70);
-    ComboBoxAbcdHonap = combo(p, "ComboBoxAbcdHonap", MonthNames(), 110);
+    ComboBoxAbcdHonap = combo(p, "ComboBoxAbcdHonap", CapitalMonthNames(), 110);
     ComboBoxAbcdHonap->setCurrentIndex(-1);
     add(settings(ClassCounts), {ComboBoxAbcdEv, ComboBoxAbcdHonap});
 
@@ -456,7 +459,7 @@ std::optional<report::Document> TPartnerPrint::PrepareFitness()
                                              : QStringLiteral("Alkalmassági vizsgálatok listázása");
     r.title = title;
     addTitle(r, title,
-             mode == Month ? MonthNames().at(from.month() - 1) + QStringLiteral(" hónapra") : QString::number(year));
+             mode == Month ? CapitalMonthNames().at(from.month() - 1) + QStringLiteral(" hónapra") : QString::number(year));
     addEmployerHeading(r, text(&p, "nev"), joinAddress(text(&p, "isz"), text(&p, "telepules"), text(&p, "cim")), today);
     if (mode == ChosenYear) {
         auto& month = r.addGroupHeader(QStringLiteral("ho"), 9);
@@ -697,7 +700,7 @@ std::optional<report::Document> TPartnerPrint::PrepareClassCounts()
     report::Report r;
     r.title = QStringLiteral("Elvégzett vizsgálatok száma ABCD osztály szerint");
     r.setDataSet(&t);
-    addTitle(r, r.title, QString::number(from.year()) + QStringLiteral(". ") + MonthNames().at(from.month() - 1));
+    addTitle(r, r.title, QString::number(from.year()) + QStringLiteral(". ") + CapitalMonthNames().at(from.month() - 1));
     addEmployerHeading(r, text(&p, "nev"), joinAddress(text(&p, "isz"), text(&p, "telepules"), text(&p, "cim")), Today());
     auto& head = r.addBand(BandKind::ColumnHeader, 7);
     auto& d = r.addBand(BandKind::Detail, 7);

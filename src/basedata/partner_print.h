@@ -25,9 +25,9 @@ namespace basedata {
 
 class TFormPartner;
 
-// "Január" ... "December": the month lists of the print centre and the
-// month headings of its lists.
-const QStringList& MonthNames();
+// "Január" ... "December": the month lists of the employer print centre and
+// the month headings of its lists (the employee lists' names, capitalised).
+const QStringList& CapitalMonthNames();
 
 class TPartnerPrint : public QObject {
     Q_OBJECT
