@@ -59,7 +59,8 @@ RichTextEditor::RichTextEditor(QWidget* parent) : QWidget(parent)
     QStringList families = QFontDatabase::families();
     families.sort(Qt::CaseInsensitive);
     FontNameComboBox->addItems(families);
-    FontNameComboBox->setMinimumWidth(160);
+    FontNameComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FontNameComboBox->setMinimumContentsLength(24);
     m_firstEditAction = ToolBar->addWidget(FontNameComboBox);
     setHint(FontNameComboBox, QStringLiteral("Betűtípus kiválasztása"));
     connect(FontNameComboBox, &QComboBox::textActivated, this, &RichTextEditor::FontNameChange);
@@ -136,7 +137,6 @@ RichTextEditor::RichTextEditor(QWidget* parent) : QWidget(parent)
     StatusPosition = new QLabel(StatusBar);
     StatusPosition->setObjectName(QStringLiteral("StatusPosition"));
     StatusPosition->setFixedWidth(150);
-    StatusPosition->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     StatusHint = new QLabel(StatusBar);
     StatusHint->setObjectName(QStringLiteral("StatusHint"));
     StatusBar->addWidget(StatusPosition);

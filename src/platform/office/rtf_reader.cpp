@@ -374,6 +374,7 @@ private:
     void finishColor()
     {
         m_colors << (m_pendingColor ? m_color : QColor());
+        m_styleKnown = false;
         m_color = QColor(0, 0, 0);
         m_pendingColor = false;
     }
@@ -407,7 +408,15 @@ private:
             m_paraState = m_states.back();
             m_open = true;
         }
-        const QString style = spanStyle();
+        // The style is worked out again only when a character property changed.
+        const State& st = m_states.back();
+        const StyleKey key{st.bold, st.italic, st.underline, st.fontSize, st.color, st.font};
+        if (!m_styleKnown || !(key == m_styleKey)) {
+            m_styleKey = key;
+            m_styleKnown = true;
+            m_keyStyle = spanStyle();
+        }
+        const QString& style = m_keyStyle;
         if (style != m_spanStyle) {
             if (!m_spanStyle.isEmpty())
                 m_para += QLatin1String("</span>");
@@ -585,6 +594,7 @@ private:
             name.chop(1);
         if (m_fontNumber >= 0 && !name.isEmpty())
             m_fonts.insert(m_fontNumber, name.trimmed());
+        m_styleKnown = false;
         m_fontName.clear();
         m_fontNumber = -1;
     }
@@ -660,6 +670,14 @@ private:
     bool m_open = false;
     State m_paraState;       // the paragraph format, taken at its first text
     QString m_spanStyle;
+    struct StyleKey {
+        bool bold, italic, underline;
+        int fontSize, color, font;
+        bool operator==(const StyleKey&) const = default;
+    };
+    StyleKey m_styleKey{};
+    bool m_styleKnown = false;
+    QString m_keyStyle;      // spanStyle() of m_styleKey
     bool m_pageBreak = false;
     // Tables.
     QVector<int> m_cellRight;
