@@ -457,6 +457,10 @@ void RichTextEditor::SelectionChange()
     UnderlineButton->setChecked(f.fontUnderline());
     BulletsButton->setDown(c.currentList() != nullptr);
     const QString family = f.fontFamilies().toStringList().value(0, RichEdit1->document()->defaultFont().family());
+    // A font the document names but this machine lacks (shown through a
+    // substitute) still shows its own name.
+    if (FontNameComboBox->findText(family) < 0)
+        FontNameComboBox->addItem(family);
     FontNameComboBox->setCurrentText(family);
     const qreal size = f.fontPointSize() > 0 ? f.fontPointSize() : RichEdit1->document()->defaultFont().pointSizeF();
     FontSizeComboBox->setCurrentText(QString::number(qRound(size)));
