@@ -368,7 +368,12 @@ private:
             --m_toSkip;
             return;
         }
-        run(escaped(QString(c)));
+        switch (c.unicode()) {
+        case '&': case '<': case '>': case '"': run(escaped(QString(c))); break;
+        default:
+            openRun();
+            m_para += c;
+        }
     }
 
     void finishColor()
@@ -404,6 +409,13 @@ private:
     // Appends HTML in the current character format.
     void run(const QString& html)
     {
+        openRun();
+        m_para += html;
+    }
+
+    // Opens the paragraph and the span of the current character format.
+    void openRun()
+    {
         if (!m_open) {
             m_paraState = m_states.back();
             m_open = true;
@@ -415,7 +427,10 @@ private:
             m_styleKey = key;
             m_styleKnown = true;
             m_keyStyle = spanStyle();
+            m_spanCurrent = false;
         }
+        if (m_spanCurrent)
+            return;
         const QString& style = m_keyStyle;
         if (style != m_spanStyle) {
             if (!m_spanStyle.isEmpty())
@@ -424,7 +439,7 @@ private:
                 m_para += QStringLiteral("<span style=\"%1\">").arg(style);
             m_spanStyle = style;
         }
-        m_para += html;
+        m_spanCurrent = true;
     }
 
     // Ends the paragraph; `always`: an empty paragraph still makes a line (\par).
@@ -437,6 +452,7 @@ private:
         if (!m_spanStyle.isEmpty())
             m_para += QLatin1String("</span>");
         m_spanStyle.clear();
+        m_spanCurrent = false;
         const State& s = m_paraState;
         QStringList css{QStringLiteral("white-space:pre-wrap"), QStringLiteral("margin-top:") + pt(s.sb),
                         QStringLiteral("margin-bottom:") + pt(s.sa)};
@@ -677,6 +693,7 @@ private:
     };
     StyleKey m_styleKey{};
     bool m_styleKnown = false;
+    bool m_spanCurrent = false;   // the open span is that of m_styleKey
     QString m_keyStyle;      // spanStyle() of m_styleKey
     bool m_pageBreak = false;
     // Tables.
