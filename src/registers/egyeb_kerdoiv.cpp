@@ -40,7 +40,7 @@ TFormEgyeb_Kerdoiv::TFormEgyeb_Kerdoiv(core::App& app, QWidget* parent) : ui::Fo
 {
     setObjectName(QStringLiteral("FormEgyeb_Kerdoiv"));
     setWindowTitle(QStringLiteral("Kérdőívek - nyomtatványok"));
-    resize(960, 680);
+    resize(1180, 700);
     Folder = kerdoivFolder();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -59,7 +59,8 @@ RichTextEditor::RichTextEditor(QWidget* parent) : QWidget(parent)
     QStringList families = QFontDatabase::families();
     families.sort(Qt::CaseInsensitive);
     FontNameComboBox->addItems(families);
-    FontNameComboBox->setMinimumWidth(160);
+    FontNameComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FontNameComboBox->setMinimumContentsLength(24);
     m_firstEditAction = ToolBar->addWidget(FontNameComboBox);
     setHint(FontNameComboBox, QStringLiteral("Betűtípus kiválasztása"));
     connect(FontNameComboBox, &QComboBox::textActivated, this, &RichTextEditor::FontNameChange);
@@ -136,7 +137,6 @@ RichTextEditor::RichTextEditor(QWidget* parent) : QWidget(parent)
     StatusPosition = new QLabel(StatusBar);
     StatusPosition->setObjectName(QStringLiteral("StatusPosition"));
     StatusPosition->setFixedWidth(150);
-    StatusPosition->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     StatusHint = new QLabel(StatusBar);
     StatusHint->setObjectName(QStringLiteral("StatusHint"));
     StatusBar->addWidget(StatusPosition);
@@ -457,6 +457,10 @@ void RichTextEditor::SelectionChange()
     UnderlineButton->setChecked(f.fontUnderline());
     BulletsButton->setDown(c.currentList() != nullptr);
     const QString family = f.fontFamilies().toStringList().value(0, RichEdit1->document()->defaultFont().family());
+    // A font the document names but this machine lacks (shown through a
+    // substitute) still shows its own name.
+    if (FontNameComboBox->findText(family) < 0)
+        FontNameComboBox->addItem(family);
     FontNameComboBox->setCurrentText(family);
     const qreal size = f.fontPointSize() > 0 ? f.fontPointSize() : RichEdit1->document()->defaultFont().pointSizeF();
     FontSizeComboBox->setCurrentText(QString::number(qRound(size)));

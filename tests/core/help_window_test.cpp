@@ -262,7 +262,7 @@ TEST(ShippedHelp, EveryTopicTheFormsAskForHasItsPage)
     const QString help = QCoreApplication::applicationDirPath() + QStringLiteral("/Help/");
     table.setFileName(help + QStringLiteral("HelpData.json"));
     ASSERT_NO_THROW(table.open());
-    for (int topic : {1, 31, 36, 41, 42, 44, 45, 46, 61, 352, 421}) {
+    for (int topic : {1, 31, 36, 41, 42, 44, 45, 46, 54, 61, 352, 421}) {
         ASSERT_TRUE(table.locate(QStringLiteral("HELPCONTEXT"), topic, db::LocateMode::Exact)) << topic;
         const QString page = table.fieldByName(QStringLiteral("HELPHTML")).asString();
         EXPECT_FALSE(page.isEmpty()) << topic;

@@ -327,3 +327,21 @@ TEST_F(Editors, PdfListShowsTheFolderAndRendersTheChosenFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Editors, QuestionnaireHelpAndEscape)
+{
+    clienttest::StubForm* help = stub(QStringLiteral("TFormHelpWin"));
+    auto* f = questionnaires();
+    f->ToolButton6->click();
+    EXPECT_EQ(help->shown, 1);
+    EXPECT_EQ(help->property("HelpTopic").toInt(), 54);
+    help->close();
+    QApplication::setActiveWindow(f);
+    f->Editor->RichEdit1->setFocus();
+    QTest::keyClick(f->Editor->RichEdit1, Qt::Key_Escape);   // the form sees the key before the editor
+    EXPECT_FALSE(f->isVisible());
+}
+
+} // namespace

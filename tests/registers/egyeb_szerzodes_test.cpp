@@ -1,6 +1,7 @@
 // The service contract: the row made at the first opening, the headcounts,
 // the logo, the template buttons and the printout with the merged parts.
 #include "declarations_fixture.h"
+#include "platform/ui/db_controls.h"
 #include "registers/egyeb_szerzodes.h"
 #include "registers/richtexteditor.h"
 #include "registers/zvwords.h"
@@ -195,6 +196,20 @@ TEST_F(Contract, MissingTemplatesAreNamedAndNothingIsPreviewed)
     script.clear();
     f->SpeedButtonSzoveg2->click();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Hiányzik a szerzodes1_2.rtf állomány! A művelet megszakad!")});
+}
+
+TEST_F(Contract, EscapeCancelsAnEditWithTheGuardsMessageThenCloses)
+{
+    auto* f = open();
+    f->ZQueryEgyeb_Szerzodes.edit();
+    f->ZQueryEgyeb_Szerzodes.fieldByName(QStringLiteral("birosag")).setValue(QStringLiteral("Szegedi Járásbíróság"));
+    QTest::keyClick(f->DBEditKeltHely, Qt::Key_Escape);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Az adatok még szerkesztés alatt vannak. Először rögzítsük!")});
+    EXPECT_EQ(f->ZQueryEgyeb_Szerzodes.state(), db::State::Browse);
+    EXPECT_TRUE(stored("birosag").isNull());
+    EXPECT_TRUE(f->isVisible());
+    QTest::keyClick(f->DBEditKeltHely, Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
 }
 
 TEST_F(Contract, TemplateButtonOpensTheEditorOnThatFile)

@@ -368,12 +368,18 @@ private:
             --m_toSkip;
             return;
         }
-        run(escaped(QString(c)));
+        switch (c.unicode()) {
+        case '&': case '<': case '>': case '"': run(escaped(QString(c))); break;
+        default:
+            openRun();
+            m_para += c;
+        }
     }
 
     void finishColor()
     {
         m_colors << (m_pendingColor ? m_color : QColor());
+        m_styleKnown = false;
         m_color = QColor(0, 0, 0);
         m_pendingColor = false;
     }
@@ -403,11 +409,29 @@ private:
     // Appends HTML in the current character format.
     void run(const QString& html)
     {
+        openRun();
+        m_para += html;
+    }
+
+    // Opens the paragraph and the span of the current character format.
+    void openRun()
+    {
         if (!m_open) {
             m_paraState = m_states.back();
             m_open = true;
         }
-        const QString style = spanStyle();
+        // The style is worked out again only when a character property changed.
+        const State& st = m_states.back();
+        const StyleKey key{st.bold, st.italic, st.underline, st.fontSize, st.color, st.font};
+        if (!m_styleKnown || !(key == m_styleKey)) {
+            m_styleKey = key;
+            m_styleKnown = true;
+            m_keyStyle = spanStyle();
+            m_spanCurrent = false;
+        }
+        if (m_spanCurrent)
+            return;
+        const QString& style = m_keyStyle;
         if (style != m_spanStyle) {
             if (!m_spanStyle.isEmpty())
                 m_para += QLatin1String("</span>");
@@ -415,7 +439,7 @@ private:
                 m_para += QStringLiteral("<span style=\"%1\">").arg(style);
             m_spanStyle = style;
         }
-        m_para += html;
+        m_spanCurrent = true;
     }
 
     // Ends the paragraph; `always`: an empty paragraph still makes a line (\par).
@@ -428,6 +452,7 @@ private:
         if (!m_spanStyle.isEmpty())
             m_para += QLatin1String("</span>");
         m_spanStyle.clear();
+        m_spanCurrent = false;
         const State& s = m_paraState;
         QStringList css{QStringLiteral("white-space:pre-wrap"), QStringLiteral("margin-top:") + pt(s.sb),
                         QStringLiteral("margin-bottom:") + pt(s.sa)};
@@ -585,6 +610,7 @@ private:
             name.chop(1);
         if (m_fontNumber >= 0 && !name.isEmpty())
             m_fonts.insert(m_fontNumber, name.trimmed());
+        m_styleKnown = false;
         m_fontName.clear();
         m_fontNumber = -1;
     }
@@ -660,6 +686,15 @@ private:
     bool m_open = false;
     State m_paraState;       // the paragraph format, taken at its first text
     QString m_spanStyle;
+    struct StyleKey {
+        bool bold, italic, underline;
+        int fontSize, color, font;
+        bool operator==(const StyleKey&) const = default;
+    };
+    StyleKey m_styleKey{};
+    bool m_styleKnown = false;
+    bool m_spanCurrent = false;   // the open span is that of m_styleKey
+    QString m_keyStyle;      // spanStyle() of m_styleKey
     bool m_pageBreak = false;
     // Tables.
     QVector<int> m_cellRight;
