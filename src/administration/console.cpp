@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "core/dm.h"
 #include "core/fomenu.h"
+#include "core/formregistry.h"
 #include "core/login.h"
 #include "platform/db/pgvalue.h"
 #include "platform/ui/db_grid.h"
@@ -252,6 +253,11 @@ void TFormAdmin_Teszt::FormShow()
     // The last listed result is read again; a statement that ran once is not.
     if (!ZQuery.sql().isEmpty())
         List.OpenList();
+}
+
+void TFormAdmin_Teszt::SpeedButtonHelpClick()
+{
+    app().forms().show(QStringLiteral("TFormHelpWin"), {{QStringLiteral("HelpTopic"), 2921}});
 }
 
 bool TFormAdmin_Teszt::onKeyDown(QKeyEvent* event)
