@@ -204,6 +204,7 @@ TFormAdmin_Teszt::TFormAdmin_Teszt(core::App& app, QWidget* parent)
                        static_cast<QWidget*>(SpeedButtonDelete), static_cast<QWidget*>(SpeedButtonPrint)})
         w->hide();
     SpeedButtonCancel->setText(QStringLiteral("Mégsem <Esc>"));
+    Label_maxlines->setText(QStringLiteral("0"));
 
     core::RecordList::Config config;
     config.query = &ZQuery;
