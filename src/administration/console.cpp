@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "core/dm.h"
 #include "core/fomenu.h"
+#include "core/formregistry.h"
 #include "core/login.h"
 #include "platform/db/pgvalue.h"
 #include "platform/ui/db_grid.h"
@@ -203,6 +204,7 @@ TFormAdmin_Teszt::TFormAdmin_Teszt(core::App& app, QWidget* parent)
                        static_cast<QWidget*>(SpeedButtonDelete), static_cast<QWidget*>(SpeedButtonPrint)})
         w->hide();
     SpeedButtonCancel->setText(QStringLiteral("Mégsem <Esc>"));
+    Label_maxlines->setText(QStringLiteral("0"));
 
     core::RecordList::Config config;
     config.query = &ZQuery;
@@ -252,6 +254,11 @@ void TFormAdmin_Teszt::FormShow()
     // The last listed result is read again; a statement that ran once is not.
     if (!ZQuery.sql().isEmpty())
         List.OpenList();
+}
+
+void TFormAdmin_Teszt::SpeedButtonHelpClick()
+{
+    app().forms().show(QStringLiteral("TFormHelpWin"), {{QStringLiteral("HelpTopic"), 2921}});
 }
 
 bool TFormAdmin_Teszt::onKeyDown(QKeyEvent* event)

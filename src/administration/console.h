@@ -66,6 +66,7 @@ public:
     static const QStringList& Presets();
 
     void FormShow() override;
+    void SpeedButtonHelpClick() override;
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();

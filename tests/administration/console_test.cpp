@@ -316,11 +316,16 @@ TEST_F(ConsoleTest, EmptyingAnsweredNoKeepsEverythingAndYesEmptiesTheDatabase)
     for (const QString& t : tables)
         EXPECT_EQ(count(t), 0) << t.toStdString();
     // Every table that refers to users or employers went with them.
-    const QVariant holding = value(QStringLiteral(
-        "select string_agg(c.relname, ',') from pg_constraint k join pg_class c on c.oid = k.conrelid "
-        "join pg_class p on p.oid = k.confrelid where k.contype = 'f' and p.relname in ('partner', 'zelvo_user') "
-        "and exists (select 1 from pg_stat_user_tables s where s.relid = c.oid and s.n_live_tup > 0)"));
-    EXPECT_FALSE(holding.isValid()) << holding.toString().toStdString();
+    db::Query referring(&conn());
+    referring.setSql(QStringLiteral(
+        "select distinct c.relname from pg_constraint k join pg_class c on c.oid = k.conrelid "
+        "join pg_class p on p.oid = k.confrelid where k.contype = 'f' and p.relname in ('partner', 'zelvo_user')"));
+    referring.open();
+    ASSERT_FALSE(referring.isEmpty());
+    for (referring.first(); !referring.eof(); referring.next()) {
+        const QString t = referring.field(0).asString();
+        EXPECT_EQ(count(db::Connection::quoteIdentifier(t)), 0) << t.toStdString();
+    }
     EXPECT_TRUE(main.PanelPartner->text().isEmpty());
     EXPECT_TRUE(main.PanelTelephely->text().isEmpty());
     // The sequences start again.

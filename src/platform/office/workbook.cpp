@@ -685,6 +685,10 @@ struct WorkbookWriter::Impl {
     }
     lxw_format* format(const CellFormat& f, bool date)
     {
+        // The default look needs no format of its own, and libxlsxwriter
+        // hashes a cell's format on every write.
+        if (f.fontSize <= 0 && f.align == Align::General && f.valign == VAlign::Bottom && !f.bold && !date)
+            return nullptr;
         const auto key = std::make_tuple(f.fontSize, int(f.align), int(f.valign), f.bold, date);
         auto it = formats.find(key);
         if (it != formats.end())
@@ -801,8 +805,13 @@ void WorkbookWriter::write(int row, int column, const QVariant& value, const Cel
             : text;
         d->check(worksheet_write_string(d->sheet, r, c, stored.toUtf8().constData(), d->format(format, false)));
         int longestLine = 0;
-        for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
-            longestLine = std::max(longestLine, int(line.size()));
+        for (qsizetype start = 0; start <= text.size();) {
+            qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+            if (end < 0)
+                end = text.size();
+            longestLine = std::max(longestLine, int(end - start));
+            start = end + 1;
+        }
         d->measure(column, longestLine);
         return;
     }
