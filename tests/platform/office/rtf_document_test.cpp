@@ -1,5 +1,6 @@
 // Rich text read into a document for editing and written back as RTF.
 #include "platform/office/rtf_reader.h"
+#include "platform/office/text_document_probe.h"
 #include "platform/office/rtf_writer.h"
 
 #include <QBuffer>
@@ -19,23 +20,8 @@ namespace {
 using office::RtfReader;
 using office::RtfWriter;
 
-QTextCharFormat formatAt(const QTextDocument& doc, const QString& text)
-{
-    const QTextCursor found = doc.find(text);
-    EXPECT_FALSE(found.isNull()) << text.toStdString();
-    QTextCursor c(const_cast<QTextDocument*>(&doc));
-    c.setPosition(found.selectionStart() + 1);
-    return c.charFormat();
-}
-
-QTextBlock blockWith(const QTextDocument& doc, const QString& text)
-{
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        if (b.text().contains(text))
-            return b;
-    ADD_FAILURE() << "no block with " << text.toStdString();
-    return {};
-}
+using officetest::blockWith;
+using officetest::formatAt;
 
 QTextTable* firstTable(const QTextDocument& doc)
 {

@@ -1,4 +1,5 @@
 #include "platform/office/rtf_reader.h"
+#include "platform/office/text_document_probe.h"
 #include "platform/report/text_layout.h"
 
 #include <QFile>
@@ -23,24 +24,8 @@ std::unique_ptr<QTextDocument> shown(const QString& html)
     return doc;
 }
 
-// The character format at the first occurrence of a text.
-QTextCharFormat formatAt(const QTextDocument& doc, const QString& text)
-{
-    const QTextCursor found = doc.find(text);
-    EXPECT_FALSE(found.isNull()) << text.toStdString();
-    QTextCursor c(const_cast<QTextDocument*>(&doc));
-    c.setPosition(found.selectionStart() + 1);
-    return c.charFormat();
-}
-
-QTextBlock blockWith(const QTextDocument& doc, const QString& text)
-{
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        if (b.text().contains(text))
-            return b;
-    ADD_FAILURE() << "no block with " << text.toStdString();
-    return {};
-}
+using officetest::blockWith;
+using officetest::formatAt;
 
 QString plain(const QTextDocument& doc)
 {
