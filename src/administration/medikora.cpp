@@ -186,9 +186,11 @@ bool MedikoraImporter::exists(const QString& sql, const QVector<QVariant>& param
     return m_conn.scalar(sql, params).toLongLong() > 0;
 }
 
-MedikoraImporter::Result MedikoraImporter::storeEmployer(const MedikoraEmployer& e)
+MedikoraImporter::Result MedikoraImporter::storeEmployer(const MedikoraEmployer& e, QSet<QString>* names)
 {
-    if (exists(QStringLiteral("select count(*) from partner where lower(trim(nev)) = lower($1)"), {e.nev}))
+    const bool present = names ? names->contains(e.nev.toLower())
+                               : exists(QStringLiteral("select count(*) from partner where lower(trim(nev)) = lower($1)"), {e.nev});
+    if (present)
         return {Outcome::Exists, kEmployerExists};
     // The employer form's required fields.
     const QVector<QPair<QString, QString>> required = {
@@ -245,14 +247,22 @@ MedikoraImporter::AllResult MedikoraImporter::copyAllEmployers(const QVector<Med
     AllResult all;
     m_conn.startTransaction();
     try {
+        // The names are read once: a look-up per employer would scan the
+        // growing table for each.
+        QSet<QString> names;
+        const QString list = m_conn.scalar(QStringLiteral("select string_agg(trim(nev), chr(1)) from partner")).toString();
+        for (const QString& n : list.split(QChar(1), Qt::SkipEmptyParts))
+            names.insert(n.toLower());
         for (int i = 0; i < employers.size(); ++i) {
             const MedikoraEmployer& e = employers[i];
             m_conn.exec(QStringLiteral("savepoint zelvo_medikora"));
             try {
-                const Result r = storeEmployer(e);
+                const Result r = storeEmployer(e, &names);
                 m_conn.exec(QStringLiteral("release savepoint zelvo_medikora"));
-                if (r.outcome == Outcome::Copied)
+                if (r.outcome == Outcome::Copied) {
                     ++all.copied;
+                    names.insert(e.nev.toLower());
+                }
                 else if (r.outcome == Outcome::Exists)
                     ++all.skipped;
                 else
