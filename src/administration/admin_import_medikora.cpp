@@ -145,10 +145,10 @@ void TFormAdminImport_Medikora::onCreate()
          {QStringLiteral("Első  lépés  a  Partnerek  áthelyezése.  Második  lépés,  hogy a felső jobb oldali partner ablakban kijelöljük a cél"),
           QStringLiteral("Partnert,  majd  a  bal  alsó  ablakban  kiválasszuk  az  átmásolni  kívánt  Dolgozót, majd a zöld nyil segítségével"),
           QStringLiteral("átmozgatható.")}) {
-        auto* l = new QLabel(line, this);
-        // The double blanks stay as written.
+        auto* l = new QLabel(this);
+        // Plain text keeps the double blanks as written.
         l->setTextFormat(Qt::PlainText);
-        l->setText(QString(line).replace(QLatin1Char(' '), QChar(0x00A0)));
+        l->setText(line);
         main->addWidget(l);
     }
     DirectoryDialog = new ui::TDirectoryDialog(this);

@@ -186,9 +186,11 @@ bool MedikoraImporter::exists(const QString& sql, const QVector<QVariant>& param
     return m_conn.scalar(sql, params).toLongLong() > 0;
 }
 
-MedikoraImporter::Result MedikoraImporter::storeEmployer(const MedikoraEmployer& e)
+MedikoraImporter::Result MedikoraImporter::storeEmployer(const MedikoraEmployer& e, QSet<QString>* names)
 {
-    if (exists(QStringLiteral("select count(*) from partner where lower(trim(nev)) = lower($1)"), {e.nev}))
+    const bool present = names ? names->contains(e.nev.toLower())
+                               : exists(QStringLiteral("select count(*) from partner where lower(trim(nev)) = lower($1)"), {e.nev});
+    if (present)
         return {Outcome::Exists, kEmployerExists};
     // The employer form's required fields.
     const QVector<QPair<QString, QString>> required = {
@@ -242,35 +244,59 @@ QString MedikoraImporter::AllResult::summary() const
 MedikoraImporter::AllResult MedikoraImporter::copyAllEmployers(const QVector<MedikoraEmployer>& employers,
                                                                const std::function<void(int)>& progress)
 {
-    AllResult all;
-    m_conn.startTransaction();
-    try {
-        for (int i = 0; i < employers.size(); ++i) {
-            const MedikoraEmployer& e = employers[i];
-            m_conn.exec(QStringLiteral("savepoint zelvo_medikora"));
-            try {
-                const Result r = storeEmployer(e);
-                m_conn.exec(QStringLiteral("release savepoint zelvo_medikora"));
-                if (r.outcome == Outcome::Copied)
-                    ++all.copied;
-                else if (r.outcome == Outcome::Exists)
-                    ++all.skipped;
-                else
-                    all.refused << QStringLiteral("%1: %2").arg(e.nev, r.text);
-            } catch (const db::Error& err) {
-                m_conn.exec(QStringLiteral("rollback to savepoint zelvo_medikora"));
-                m_conn.exec(QStringLiteral("release savepoint zelvo_medikora"));
-                all.refused << QStringLiteral("%1: %2").arg(e.nev, err.message().simplified());
+    // First without savepoints: thousands of subtransactions slow every
+    // later statement of the transaction. Only when the database refuses a
+    // row is the copy run again with a savepoint per employer, so that the
+    // refused one is listed and the rest stored.
+    struct Refused {};
+    auto run = [&](bool savepoints) {
+        AllResult all;
+        m_conn.startTransaction();
+        try {
+            // The names are read once: a look-up per employer would scan the
+            // growing table for each.
+            QSet<QString> names;
+            const QString list = m_conn.scalar(QStringLiteral("select string_agg(trim(nev), chr(1)) from partner")).toString();
+            for (const QString& n : list.split(QChar(1), Qt::SkipEmptyParts))
+                names.insert(n.toLower());
+            for (int i = 0; i < employers.size(); ++i) {
+                const MedikoraEmployer& e = employers[i];
+                if (savepoints)
+                    m_conn.exec(QStringLiteral("savepoint zelvo_medikora"));
+                try {
+                    const Result r = storeEmployer(e, &names);
+                    if (savepoints)
+                        m_conn.exec(QStringLiteral("release savepoint zelvo_medikora"));
+                    if (r.outcome == Outcome::Copied) {
+                        ++all.copied;
+                        names.insert(e.nev.toLower());
+                    } else if (r.outcome == Outcome::Exists) {
+                        ++all.skipped;
+                    } else {
+                        all.refused << QStringLiteral("%1: %2").arg(e.nev, r.text);
+                    }
+                } catch (const db::Error& err) {
+                    if (!savepoints)
+                        throw Refused{};
+                    m_conn.exec(QStringLiteral("rollback to savepoint zelvo_medikora"));
+                    m_conn.exec(QStringLiteral("release savepoint zelvo_medikora"));
+                    all.refused << QStringLiteral("%1: %2").arg(e.nev, err.message().simplified());
+                }
+                if (progress)
+                    progress(i + 1);
             }
-            if (progress)
-                progress(i + 1);
+            m_conn.commit();
+        } catch (...) {
+            m_conn.rollback();
+            throw;
         }
-        m_conn.commit();
-    } catch (...) {
-        m_conn.rollback();
-        throw;
+        return all;
+    };
+    try {
+        return run(false);
+    } catch (const Refused&) {
+        return run(true);
     }
-    return all;
 }
 
 MedikoraImporter::Result MedikoraImporter::copyPatient(const MedikoraPatient& p, qint64 partnerKod, qint64 telephelyKod)

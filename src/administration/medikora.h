@@ -10,6 +10,7 @@
 #include "core/tablecatalogue.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -82,8 +83,9 @@ public:
     Result copyPatient(const MedikoraPatient& p, qint64 partnerKod, qint64 telephelyKod);
 
 private:
-    // Stores an employer and its site inside the open transaction.
-    Result storeEmployer(const MedikoraEmployer& e);
+    // Stores an employer and its site inside the open transaction. names:
+    // the database's employer names (lower case), when the caller holds them.
+    Result storeEmployer(const MedikoraEmployer& e, QSet<QString>* names = nullptr);
     qint64 insert(const core::TableInfo& t, const QVector<QPair<QString, QVariant>>& values);
     void stamp(QVector<QPair<QString, QVariant>>& values);
     bool exists(const QString& sql, const QVector<QVariant>& params);

@@ -201,56 +201,77 @@ int SingleTableLoader::load(legacy::ParadoxTable& source, const QVector<FieldPai
     const int per = batchRows(assigned.size());
     const QString fullBatch = statement(per);
     int stored = 0;
+    auto batch = [&](int from) {
+        const int n = std::min<int>(per, rows.size() - from);
+        QVector<QVariant> params;
+        params.reserve(n * assigned.size());
+        for (int r = from; r < from + n; ++r)
+            params += rowValues(rows[r]);
+        m_conn.exec(n == per ? fullBatch : statement(n), params);
+        return n;
+    };
+    // The rows of the batch that failed, one at a time under a savepoint, to
+    // find the row and the field the database refuses.
+    auto diagnose = [&](int from, const QString& batchError) {
+        const int n = std::min<int>(per, rows.size() - from);
+        const QString one = statement(1);
+        for (int r = from; r < from + n; ++r) {
+            const QVector<QVariant> values = rowValues(rows[r]);
+            m_conn.exec(QStringLiteral("savepoint zelvo_single_row"));
+            try {
+                m_conn.exec(one, values);
+                m_conn.exec(QStringLiteral("release savepoint zelvo_single_row"));
+                continue;
+            } catch (const db::Error& e) {
+                m_conn.exec(QStringLiteral("rollback to savepoint zelvo_single_row"));
+                QString field;
+                for (int c = 0; c < assigned.size() && field.isEmpty(); ++c) {
+                    const core::ColumnInfo& col = m_table.columns[assigned[c]];
+                    try {
+                        m_conn.exec(QStringLiteral("savepoint zelvo_single_row"));
+                        m_conn.scalar(QStringLiteral("select $1::%1").arg(q(col.type)), {values[c]});
+                        m_conn.exec(QStringLiteral("release savepoint zelvo_single_row"));
+                    } catch (const db::Error&) {
+                        m_conn.exec(QStringLiteral("rollback to savepoint zelvo_single_row"));
+                        field = col.name;
+                    }
+                }
+                if (field.isEmpty() && e.sqlState() == QLatin1String("23505") && !m_table.keyColumn.isEmpty()
+                    && m_table.columnIndex(m_table.keyColumn) >= 0 && slot[m_table.columnIndex(m_table.keyColumn)] >= 0)
+                    field = m_table.keyColumn;
+                throw SingleLoadError(r + 1, field, e.message().trimmed());
+            }
+        }
+        throw SingleLoadError(0, QString(), batchError);
+    };
     m_conn.startTransaction();
     try {
         if (emptyFirst)
             m_conn.exec(QStringLiteral("delete from %1").arg(q(m_table.name)));
-        for (int from = 0; from < rows.size(); from += per) {
-            const int n = std::min<int>(per, rows.size() - from);
-            QVector<QVariant> params;
-            params.reserve(n * assigned.size());
-            for (int r = from; r < from + n; ++r)
-                params += rowValues(rows[r]);
-            m_conn.exec(QStringLiteral("savepoint zelvo_single_batch"));
+        // No savepoints here: thousands of subtransactions would slow every
+        // later statement. A refused batch sends the load round again, up to
+        // that batch, to say which row it was.
+        int failedFrom = -1;
+        QString batchError;
+        for (int from = 0; from < rows.size() && failedFrom < 0; from += per) {
             try {
-                m_conn.exec(n == per ? fullBatch : statement(n), params);
-                m_conn.exec(QStringLiteral("release savepoint zelvo_single_batch"));
-            } catch (const db::Error&) {
-                // Find the row, and the field where a value cannot be taken.
-                m_conn.exec(QStringLiteral("rollback to savepoint zelvo_single_batch"));
-                const QString one = statement(1);
-                for (int r = from; r < from + n; ++r) {
-                    const QVector<QVariant> values = rowValues(rows[r]);
-                    m_conn.exec(QStringLiteral("savepoint zelvo_single_batch"));
-                    try {
-                        m_conn.exec(one, values);
-                        m_conn.exec(QStringLiteral("release savepoint zelvo_single_batch"));
-                        continue;
-                    } catch (const db::Error& e) {
-                        m_conn.exec(QStringLiteral("rollback to savepoint zelvo_single_batch"));
-                        QString field;
-                        for (int c = 0; c < assigned.size() && field.isEmpty(); ++c) {
-                            const core::ColumnInfo& col = m_table.columns[assigned[c]];
-                            try {
-                                m_conn.exec(QStringLiteral("savepoint zelvo_single_batch"));
-                                m_conn.scalar(QStringLiteral("select $1::%1").arg(q(col.type)), {values[c]});
-                                m_conn.exec(QStringLiteral("release savepoint zelvo_single_batch"));
-                            } catch (const db::Error&) {
-                                m_conn.exec(QStringLiteral("rollback to savepoint zelvo_single_batch"));
-                                field = col.name;
-                            }
-                        }
-                        if (field.isEmpty() && e.sqlState() == QLatin1String("23505") && !m_table.keyColumn.isEmpty()
-                            && m_table.columnIndex(m_table.keyColumn) >= 0 && slot[m_table.columnIndex(m_table.keyColumn)] >= 0)
-                            field = m_table.keyColumn;
-                        throw SingleLoadError(r + 1, field, e.message().trimmed());
-                    }
-                }
-                throw;   // the batch failed, yet no row alone: report the batch's reason
+                const int n = batch(from);
+                stored += n;
+                if (position && (stored % 1000 < n || stored == rows.size()))
+                    position(stored);
+            } catch (const db::Error& e) {
+                failedFrom = from;
+                batchError = e.message().trimmed();
             }
-            stored += n;
-            if (position && (stored % 1000 < n || stored == rows.size()))
-                position(stored);
+        }
+        if (failedFrom >= 0) {
+            m_conn.rollback();
+            m_conn.startTransaction();
+            if (emptyFirst)
+                m_conn.exec(QStringLiteral("delete from %1").arg(q(m_table.name)));
+            for (int from = 0; from < failedFrom; from += per)
+                batch(from);
+            diagnose(failedFrom, batchError);
         }
         // The next key the program gives lies beyond the loaded ones.
         if (!m_table.keyColumn.isEmpty() && !m_table.sequence.isEmpty()) {

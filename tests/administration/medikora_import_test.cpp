@@ -8,6 +8,8 @@
 #include "platform/legacy/paradox.h"
 #include "platform/ui/db_grid.h"
 
+#include <QLabel>
+
 using namespace importtest;
 using legacytest::DbfColumn;
 
@@ -217,6 +219,11 @@ TEST_F(MedikoraTest, PatientGoesToTheSiteTheListShows)
     conn().exec(QStringLiteral("update zelvo_user set partner_kod = 20, telephely_kod = 22 where user_kod = $1"), {userKod});
     app.dm()->ZQueryUser.close();   // as after the user's switch to that employer
     auto* f = form();
+    QStringList labels;
+    for (QLabel* l : f->findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral(
+        "Partnert,  majd  a  bal  alsó  ablakban  kiválasszuk  az  átmásolni  kívánt  Dolgozót, majd a zöld nyil segítségével")));
     // At opening the lists stand on the user's employer and site; the patients' pseudo-employer is not offered.
     EXPECT_EQ(f->ZQueryPartner.recordCount(), 2);
     EXPECT_EQ(f->targetPartnerKod(), 20);
