@@ -1,5 +1,7 @@
 #include "administration/admin_convert_dolgozo.h"
 
+#include "administration/targetgrid.h"
+
 #include "administration/legacyimport.h"
 #include "core/app.h"
 #include "core/dm.h"
@@ -16,7 +18,6 @@
 #include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace administration {
 
@@ -80,12 +81,6 @@ void reopen(db::MemTable& t, std::vector<db::Row> rows)
     t.open();
 }
 
-qint64 keyOf(const db::DataSet& ds, const QString& field)
-{
-    if (!ds.isActive() || ds.isEmpty())
-        return 0;
-    return ds.fieldByName(field).value().toLongLong();
-}
 
 } // namespace
 
@@ -225,50 +220,9 @@ void TFormAdmin_Convert_Dolgozo::onCreate()
     connect(SpeedButtonPartnerCopyAll, &QToolButton::clicked, this, &TFormAdmin_Convert_Dolgozo::SpeedButtonPartnerCopyAllClick);
     connect(SpeedButtonTelephelyCopy, &QToolButton::clicked, this, &TFormAdmin_Convert_Dolgozo::SpeedButtonTelephelyCopyClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormAdmin_Convert_Dolgozo::SpeedButton1Click);
-    DBGridSour->onCellClick = [this](int, const QString&) { RefreshTargetSites(); };
-    DBGrid3->onCellClick = [this](int, const QString&) { RefreshTargetEmployees(); };
-    for (ui::DbGrid* g : {DBGridSour, DBGrid3}) {
-        g->installEventFilter(this);
-        g->viewport()->installEventFilter(this);
-    }
+    followTargetGrid(DBGridSour, [this] { RefreshTargetSites(); }, /*onKeyRelease=*/true);
+    followTargetGrid(DBGrid3, [this] { RefreshTargetEmployees(); }, /*onKeyRelease=*/false);
     resize(1100, 760);
-}
-
-bool TFormAdmin_Convert_Dolgozo::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!DBGridSour || !DBGrid3)
-        return ui::Form::eventFilter(watched, event);
-    const bool employers = watched == DBGridSour || watched == DBGridSour->viewport();
-    const bool sites = watched == DBGrid3 || watched == DBGrid3->viewport();
-    if (employers || sites) {
-        switch (event->type()) {
-        case QEvent::Wheel: {
-            // One row a notch, then the lists below follow.
-            auto* we = static_cast<QWheelEvent*>(event);
-            db::DataSet& ds = employers ? static_cast<db::DataSet&>(ZQueryPartner) : ZQueryTelephely;
-            if (ds.isActive()) {
-                if (we->angleDelta().y() < 0)
-                    ds.next();
-                else
-                    ds.prior();
-            }
-            we->accept();
-            employers ? RefreshTargetSites() : RefreshTargetEmployees();
-            return true;
-        }
-        case QEvent::FocusIn:
-            if (watched == DBGridSour || watched == DBGrid3)
-                employers ? RefreshTargetSites() : RefreshTargetEmployees();
-            break;
-        case QEvent::KeyRelease:
-            if (employers && watched == DBGridSour)
-                RefreshTargetSites();
-            break;
-        default:
-            break;
-        }
-    }
-    return ui::Form::eventFilter(watched, event);
 }
 
 bool TFormAdmin_Convert_Dolgozo::onKeyPress(QKeyEvent* event)

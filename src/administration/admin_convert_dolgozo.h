@@ -64,7 +64,6 @@ public:
 protected:
     void onCreate() override;
     bool onKeyPress(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillOldSites();

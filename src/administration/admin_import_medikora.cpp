@@ -1,5 +1,7 @@
 #include "administration/admin_import_medikora.h"
 
+#include "administration/targetgrid.h"
+
 #include "core/app.h"
 #include "core/dm.h"
 #include "core/login.h"
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace administration {
 
@@ -25,12 +26,6 @@ const QString kWarningCaption = QStringLiteral("Figyelmeztetés a felhasználón
 const QString kIndex = QStringLiteral("sor");
 const QString kName = QStringLiteral("nev");
 
-qint64 keyOf(const db::DataSet& ds, const QString& field)
-{
-    if (!ds.isActive() || ds.isEmpty())
-        return 0;
-    return ds.fieldByName(field).value().toLongLong();
-}
 
 template <class T> void fill(db::MemTable& t, const QVector<T>& items)
 {
@@ -158,42 +153,8 @@ void TFormAdminImport_Medikora::onCreate()
     connect(SpeedButtonPartnerCopy, &QToolButton::clicked, this, &TFormAdminImport_Medikora::SpeedButtonPartnerCopyClick);
     connect(SpeedButtonPartnerCopyAll, &QToolButton::clicked, this, &TFormAdminImport_Medikora::SpeedButtonPartnerCopyAllClick);
     connect(SpeedButtonDolgozoCopy, &QToolButton::clicked, this, &TFormAdminImport_Medikora::SpeedButtonDolgozoCopyClick);
-    DBGridPartner->onCellClick = [this](int, const QString&) { RefreshTarget(); };
-    DBGridPartner->installEventFilter(this);
-    DBGridPartner->viewport()->installEventFilter(this);
+    followTargetGrid(DBGridPartner, [this] { RefreshTarget(); }, /*onKeyRelease=*/true);
     resize(1000, 680);
-}
-
-bool TFormAdminImport_Medikora::eventFilter(QObject* watched, QEvent* event)
-{
-    if (DBGridPartner && (watched == DBGridPartner || watched == DBGridPartner->viewport())) {
-        switch (event->type()) {
-        case QEvent::Wheel: {
-            // One row a notch: down when turned towards the user.
-            auto* we = static_cast<QWheelEvent*>(event);
-            if (ZQueryPartner.isActive()) {
-                if (we->angleDelta().y() < 0)
-                    ZQueryPartner.next();
-                else
-                    ZQueryPartner.prior();
-            }
-            we->accept();
-            RefreshTarget();
-            return true;
-        }
-        case QEvent::FocusIn:
-            if (watched == DBGridPartner)
-                RefreshTarget();
-            break;
-        case QEvent::KeyRelease:
-            if (watched == DBGridPartner)
-                RefreshTarget();
-            break;
-        default:
-            break;
-        }
-    }
-    return ui::Form::eventFilter(watched, event);
 }
 
 bool TFormAdminImport_Medikora::onKeyPress(QKeyEvent* event)

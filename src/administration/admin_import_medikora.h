@@ -61,7 +61,6 @@ protected:
     void onShow() override;
     bool onClose() override;
     bool onKeyPress(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openSites(qint64 partnerKod, qint64 siteKod);
