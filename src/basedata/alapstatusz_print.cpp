@@ -2,6 +2,7 @@
 
 #include "basedata/alapstatusz_lists.h"
 #include "basedata/dolgozo_alapstatusz.h"
+#include "basedata/dolgozok_nyomtatas.h"
 #include "basedata/employee_examinations.h"
 #include "basedata/vakcinak.h"
 #include "core/app.h"
@@ -28,16 +29,6 @@ using report::arial;
 
 namespace {
 
-QString dateText(const QVariant& v) { return core::DateToText(v.toDate()); }
-
-QString joinAddress(const QString& isz, const QString& town, const QString& street)
-{
-    QStringList parts;
-    for (const QString& p : {isz, town, street})
-        if (!p.trimmed().isEmpty())
-            parts << p.trimmed();
-    return parts.join(QStringLiteral(", "));
-}
 
 // The reports and their data of one printing; they live until it is prepared.
 struct Parts {
@@ -83,7 +74,7 @@ void pair(report::Band& b, const QString& caption, const QString& field, double 
     b.addText(caption, {x, y, captionWidth, 5}, arial(9, report::Bold));
     auto& e = b.addField(field, {x + captionWidth, y, width, 5}, arial(9));
     if (date)
-        e.format = dateText;
+        e.format = core::DateValueText;
 }
 
 void sectionTitle(report::Report& r, const QString& title, const QString& employee)
@@ -203,7 +194,7 @@ report::Document TAlapstatuszPrint::Prepare()
             {QStringLiteral("Születés helye:"), person("szuletes_hely")},
             {QStringLiteral("Születés ideje:"), core::DateToText(birth)},
             {QStringLiteral("Állampolgársága:"), CitizenshipText(person("allampolgar"))},
-            {QStringLiteral("Lakcíme:"), joinAddress(person("isz"), person("telepules"), person("cim"))},
+            {QStringLiteral("Lakcíme:"), AddressLine(person("isz"), person("telepules"), person("cim"))},
             {QStringLiteral("Telefon:"), person("telefon")},
             {QStringLiteral("TAJ szám:"), person("taj")},
             {QStringLiteral("Vizsgálat ideje:"), core::DateToText(visitDate)},

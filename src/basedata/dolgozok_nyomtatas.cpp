@@ -540,7 +540,7 @@ void examinationTable(report::Report& r, db::DataSet& rows, const QString& headi
     head.addHLine(0, 13.5, W, report::pen(0.2));
     report::Element& date = detail.addField(QStringLiteral("datum_kelt"), {x[0], 0, 36, 5}, report::arial(9),
                                             Qt::AlignLeft | Qt::AlignVCenter);
-    date.format = [](const QVariant& v) { return core::DateToText(v.toDate()); };
+    date.format = core::DateValueText;
     detail.addField(QStringLiteral("fajta"), {x[1], 0, 60, 5}, report::arial(9), Qt::AlignLeft | Qt::AlignVCenter);
     detail.addField(QStringLiteral("minosites"), {x[2], 0, 58, 5}, report::arial(9), Qt::AlignLeft | Qt::AlignVCenter);
     report::Element& valid = detail.addField(QStringLiteral("datum_ervenyes"), {x[3], 0, 30, 5}, report::arial(9),
@@ -764,7 +764,7 @@ void TEmployeePrintCentre::PrintCourseList()
     report::Band& d = r.addBand(report::BandKind::Detail, 5.5);
     d.addText(QStringLiteral("Tanfolyam elvégzésének dátuma:"), {10, 0, 65, 5}, report::arial(9), Qt::AlignLeft | Qt::AlignVCenter);
     report::Element& date = d.addField(QStringLiteral("datum_kelt"), {75, 0, 40, 5}, report::arial(9), Qt::AlignLeft | Qt::AlignVCenter);
-    date.format = [](const QVariant& v) { return core::DateToText(v.toDate()); };
+    date.format = core::DateValueText;
     d.beforePrint = [&q](report::Band&) { return !q.fieldByName(QStringLiteral("datum_kelt")).isNull(); };
     previewReport(r);
 }
@@ -1081,7 +1081,7 @@ void TEmployeePrintCentre::PrintMasterSheet()
         h.addText(heading, {0, 2, W, 6}, report::arial(11, report::Bold), Qt::AlignLeft | Qt::AlignVCenter);
         report::Element& date = d.addField(QStringLiteral("datum_kelt"), {0, 0, 30, 5}, report::arial(9),
                                            Qt::AlignLeft | Qt::AlignVCenter);
-        date.format = [](const QVariant& v) { return core::DateToText(v.toDate()); };
+        date.format = core::DateValueText;
         d.addField(QLatin1String(second), {32, 0, 80, 5}, report::arial(9), Qt::AlignLeft | Qt::AlignVCenter);
         d.addMemoField(QLatin1String(third), {114, 0, W - 114, 5}, report::arial(9));
     };
@@ -1093,7 +1093,7 @@ void TEmployeePrintCentre::PrintMasterSheet()
     report::Band& vacHead = vac.addHeader(9);
     vacHead.addText(QStringLiteral("Kapott oltások"), {0, 2, W, 6}, report::arial(11, report::Bold), Qt::AlignLeft | Qt::AlignVCenter);
     report::Element& vdate = vac.addField(QStringLiteral("datum_kelt"), {0, 0, 30, 5}, report::arial(9), Qt::AlignLeft | Qt::AlignVCenter);
-    vdate.format = [](const QVariant& v) { return core::DateToText(v.toDate()); };
+    vdate.format = core::DateValueText;
     vac.addField(QStringLiteral("nev"), {32, 0, 90, 5}, report::arial(9), Qt::AlignLeft | Qt::AlignVCenter);
     vac.addField(QStringLiteral("sorozatszam"), {124, 0, W - 124, 5}, report::arial(9), Qt::AlignLeft | Qt::AlignVCenter);
 

@@ -46,16 +46,6 @@ const QStringList DueKinds = {
     QStringLiteral("targoncavezetői"),  QStringLiteral("kishajó vezetői"),   QStringLiteral("sporthajó"),
     QStringLiteral("foglalkoztathatóság"), QStringLiteral("mg-i és erdészeti gépkezelői"), QStringLiteral("egyéb")};
 
-QString joinAddress(const QString& isz, const QString& town, const QString& street)
-{
-    QStringList parts;
-    for (const QString& p : {isz, town, street})
-        if (!p.trimmed().isEmpty())
-            parts << p.trimmed();
-    return parts.join(QStringLiteral(", "));
-}
-
-QString dateText(const QVariant& v) { return core::DateToText(v.toDate()); }
 
 QString monthName(const QVariant& v)
 {
@@ -327,7 +317,7 @@ std::optional<report::Document> TPartnerPrint::PrepareSheet()
         QString value;
     } lines[] = {
         {"Partner neve:", text(&p, "nev")},
-        {"Címe:", joinAddress(text(&p, "isz"), text(&p, "telepules"), text(&p, "cim"))},
+        {"Címe:", AddressLine(text(&p, "isz"), text(&p, "telepules"), text(&p, "cim"))},
         {"Telefon", text(&p, "telefon")},
         {"Fax:", text(&p, "fax")},
         {"Vezető neve:", text(&p, "vezeto")},
@@ -460,7 +450,7 @@ std::optional<report::Document> TPartnerPrint::PrepareFitness()
     r.title = title;
     addTitle(r, title,
              mode == Month ? CapitalMonthNames().at(from.month() - 1) + QStringLiteral(" hónapra") : QString::number(year));
-    addEmployerHeading(r, text(&p, "nev"), joinAddress(text(&p, "isz"), text(&p, "telepules"), text(&p, "cim")), today);
+    addEmployerHeading(r, text(&p, "nev"), AddressLine(text(&p, "isz"), text(&p, "telepules"), text(&p, "cim")), today);
     if (mode == ChosenYear) {
         auto& month = r.addGroupHeader(QStringLiteral("ho"), 9);
         month.addField(QStringLiteral("ho"), {0, 2, 80, 6}, arial(11, report::Bold)).format = monthName;
@@ -473,7 +463,7 @@ std::optional<report::Document> TPartnerPrint::PrepareFitness()
     d.addText(QStringLiteral("Beosztása:"), {90, 0, 20, 5}, arial(9));
     d.addField(QStringLiteral("beosztas"), {110, 0, 80, 5}, arial(9));
     d.addText(QStringLiteral("Alkalmassági vizsgálat lejárta: "), {10, 6, 50, 5}, arial(9));
-    d.addField(QStringLiteral("datum_ervenyes"), {60, 6, 30, 5}, arial(9)).format = dateText;
+    d.addField(QStringLiteral("datum_ervenyes"), {60, 6, 30, 5}, arial(9)).format = core::DateValueText;
     d.addText(QStringLiteral("Fajtája:"), {90, 6, 20, 5}, arial(9));
     d.addField(QStringLiteral("fajta"), {110, 6, 80, 5}, arial(9));
     addPageNumber(r);
@@ -546,7 +536,7 @@ std::optional<report::Document> TPartnerPrint::preparePeriodList(bool due)
     auto& count = r.addBand(BandKind::Title, 8);
     count.addText(QStringLiteral("Összes vizsgálat száma az adott évben:"), {0, 1, 80, 5}, arial(10, report::Bold));
     count.addText(QString::number(q.recordCount()), {80, 1, 30, 5}, arial(10, report::Bold));
-    addEmployerHeading(r, text(&p, "nev"), joinAddress(text(&p, "isz"), text(&p, "telepules"), text(&p, "cim")), today);
+    addEmployerHeading(r, text(&p, "nev"), AddressLine(text(&p, "isz"), text(&p, "telepules"), text(&p, "cim")), today);
     auto& month = r.addGroupHeader(QStringLiteral("ho"), 9);
     month.addField(QStringLiteral("ho"), {0, 2, 80, 6}, arial(11, report::Bold)).format = monthName;
 
@@ -701,7 +691,7 @@ std::optional<report::Document> TPartnerPrint::PrepareClassCounts()
     r.title = QStringLiteral("Elvégzett vizsgálatok száma ABCD osztály szerint");
     r.setDataSet(&t);
     addTitle(r, r.title, QString::number(from.year()) + QStringLiteral(". ") + CapitalMonthNames().at(from.month() - 1));
-    addEmployerHeading(r, text(&p, "nev"), joinAddress(text(&p, "isz"), text(&p, "telepules"), text(&p, "cim")), Today());
+    addEmployerHeading(r, text(&p, "nev"), AddressLine(text(&p, "isz"), text(&p, "telepules"), text(&p, "cim")), Today());
     auto& head = r.addBand(BandKind::ColumnHeader, 7);
     auto& d = r.addBand(BandKind::Detail, 7);
     head.addText(QStringLiteral("Vizsgálat megnevezése"), {0, 1, 110, 5}, arial(10, report::Bold));
@@ -739,7 +729,7 @@ std::optional<report::Document> TPartnerPrint::PrepareLetter()
     std::vector<Addressee> addressees;
     auto current = [&partners] {
         return Addressee{text(&partners, "nev"),
-                         joinAddress(text(&partners, "isz"), text(&partners, "telepules"), text(&partners, "cim")),
+                         AddressLine(text(&partners, "isz"), text(&partners, "telepules"), text(&partners, "cim")),
                          text(&partners, "vezeto"), text(&partners, "vezetomegsz")};
     };
     if (CheckBoxGdprMinden->isChecked()) {
@@ -753,7 +743,7 @@ std::optional<report::Document> TPartnerPrint::PrepareLetter()
         addressees.push_back(current());
     }
 
-    const QString ownerAddress = joinAddress(text(&owner, "isz"), text(&owner, "telepules"), text(&owner, "cim"));
+    const QString ownerAddress = AddressLine(text(&owner, "isz"), text(&owner, "telepules"), text(&owner, "cim"));
     const QString phone = text(&owner, "telefon");
     const QStringList body = {
         QStringLiteral("Tisztelt Szerződött Partner!"),

@@ -121,6 +121,11 @@ QString DateToText(const QDate& date)
     return date.toString(QStringLiteral("yyyy. MM. dd."));
 }
 
+QString DateValueText(const QVariant& value)
+{
+    return DateToText(value.toDate());
+}
+
 bool IsValidTaj(const QString& text)
 {
     QString digits = text;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 namespace ui {
 class DataAware;
@@ -28,6 +29,8 @@ void CapitalizeOnExit(ui::DbEdit* edit);
 // "2024. 03. 05." for printed forms; the zero date (an invalid date, or the
 // day zero 1899-12-30 that migrated data carries for "no date") gives "".
 QString DateToText(const QDate& date);
+// The same for a date field's value, as a report element's format.
+QString DateValueText(const QVariant& value);
 
 // Check digit of a TAJ number (blanks and hyphens ignored). A nine-character
 // number with a non-digit in it is reported to the user as not convertible.
