@@ -188,18 +188,17 @@ void ImportBatch::sendRange(const core::TableInfo& t, const QVector<Pending*>& r
     const QString sql = columns.isEmpty()
         ? QStringLiteral("insert into %1 default values").arg(q(t.name))
         : QStringLiteral("insert into %1 (%2) values %3").arg(q(t.name), names.join(QLatin1Char(',')), values);
-    m_conn.exec(QStringLiteral("savepoint zelvo_import_block"));
     try {
-        if (returnKey)
-            m_rows[rows[from]->id].key = m_conn.scalar(sql + QStringLiteral(" returning ") + q(t.keyColumn), params).toLongLong();
-        else
-            m_conn.exec(sql, params);
-        m_conn.exec(QStringLiteral("release savepoint zelvo_import_block"));
+        m_conn.underSavepoint([&] {
+            if (returnKey)
+                m_rows[rows[from]->id].key =
+                    m_conn.scalar(sql + QStringLiteral(" returning ") + q(t.keyColumn), params).toLongLong();
+            else
+                m_conn.exec(sql, params);
+        });
     } catch (const db::Error& e) {
         if (!isRefusal(e))
             throw;
-        m_conn.exec(QStringLiteral("rollback to savepoint zelvo_import_block"));
-        m_conn.exec(QStringLiteral("release savepoint zelvo_import_block"));
         if (to - from == 1) {
             Pending* p = rows[from];
             m_rows[p->id].state = State::Refused;

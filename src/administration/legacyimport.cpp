@@ -290,17 +290,14 @@ std::optional<qint64> LegacyImporter::insert(const core::TableInfo& t, const Val
         ? QStringLiteral("insert into %1 default values%2").arg(q(t.name), returning)
         : QStringLiteral("insert into %1 (%2) values (%3)%4").arg(q(t.name), cols.join(QLatin1Char(',')),
                                                                   marks.join(QLatin1Char(',')), returning);
-    m_conn.exec(QStringLiteral("savepoint zelvo_import_row"));
     try {
-        const QVariant key = m_conn.scalar(sql, params);
-        m_conn.exec(QStringLiteral("release savepoint zelvo_import_row"));
+        QVariant key;
+        m_conn.underSavepoint([&] { key = m_conn.scalar(sql, params); });
         m_touched.insert(t.name);
         return key.toLongLong();
     } catch (const db::Error& e) {
         if (!isRefusal(e))
             throw;
-        m_conn.exec(QStringLiteral("rollback to savepoint zelvo_import_row"));
-        m_conn.exec(QStringLiteral("release savepoint zelvo_import_row"));
         refuse(t, oldKey, e.message().simplified());
         return std::nullopt;
     }
@@ -587,17 +584,16 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
                         sets << QStringLiteral("%1 = $%2").arg(q(t->columns[i].name)).arg(params.size());
                     }
                 params << existing;
-                m_conn.exec(QStringLiteral("savepoint zelvo_import_row"));
                 try {
-                    m_conn.exec(QStringLiteral("update %1 set %2 where %3 = $%4")
-                                    .arg(q(t->name), sets.join(QLatin1Char(',')), q(t->keyColumn))
-                                    .arg(params.size()),
-                                params);
-                    m_conn.exec(QStringLiteral("release savepoint zelvo_import_row"));
+                    m_conn.underSavepoint([&] {
+                        m_conn.exec(QStringLiteral("update %1 set %2 where %3 = $%4")
+                                        .arg(q(t->name), sets.join(QLatin1Char(',')), q(t->keyColumn))
+                                        .arg(params.size()),
+                                    params);
+                    });
                 } catch (const db::Error& e) {
                     if (!isRefusal(e))
                         throw;
-                    m_conn.exec(QStringLiteral("rollback to savepoint zelvo_import_row"));
                     m_summary.refused << QStringLiteral("tulajdonos - %1").arg(e.message().simplified());
                     logLine(QStringLiteral("Elutasított sor: ") + m_summary.refused.last());
                 }

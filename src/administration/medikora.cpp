@@ -261,12 +261,12 @@ MedikoraImporter::AllResult MedikoraImporter::copyAllEmployers(const QVector<Med
                 names.insert(n.toLower());
             for (int i = 0; i < employers.size(); ++i) {
                 const MedikoraEmployer& e = employers[i];
-                if (savepoints)
-                    m_conn.exec(QStringLiteral("savepoint zelvo_medikora"));
                 try {
-                    const Result r = storeEmployer(e, &names);
+                    Result r;
                     if (savepoints)
-                        m_conn.exec(QStringLiteral("release savepoint zelvo_medikora"));
+                        m_conn.underSavepoint([&] { r = storeEmployer(e, &names); });
+                    else
+                        r = storeEmployer(e, &names);
                     if (r.outcome == Outcome::Copied) {
                         ++all.copied;
                         names.insert(e.nev.toLower());
@@ -278,8 +278,6 @@ MedikoraImporter::AllResult MedikoraImporter::copyAllEmployers(const QVector<Med
                 } catch (const db::Error& err) {
                     if (!savepoints)
                         throw Refused{};
-                    m_conn.exec(QStringLiteral("rollback to savepoint zelvo_medikora"));
-                    m_conn.exec(QStringLiteral("release savepoint zelvo_medikora"));
                     all.refused << QStringLiteral("%1: %2").arg(e.nev, err.message().simplified());
                 }
                 if (progress)

@@ -217,22 +217,17 @@ int SingleTableLoader::load(legacy::ParadoxTable& source, const QVector<FieldPai
         const QString one = statement(1);
         for (int r = from; r < from + n; ++r) {
             const QVector<QVariant> values = rowValues(rows[r]);
-            m_conn.exec(QStringLiteral("savepoint zelvo_single_row"));
             try {
-                m_conn.exec(one, values);
-                m_conn.exec(QStringLiteral("release savepoint zelvo_single_row"));
+                m_conn.underSavepoint([&] { m_conn.exec(one, values); });
                 continue;
             } catch (const db::Error& e) {
-                m_conn.exec(QStringLiteral("rollback to savepoint zelvo_single_row"));
                 QString field;
                 for (int c = 0; c < assigned.size() && field.isEmpty(); ++c) {
                     const core::ColumnInfo& col = m_table.columns[assigned[c]];
                     try {
-                        m_conn.exec(QStringLiteral("savepoint zelvo_single_row"));
-                        m_conn.scalar(QStringLiteral("select $1::%1").arg(q(col.type)), {values[c]});
-                        m_conn.exec(QStringLiteral("release savepoint zelvo_single_row"));
+                        m_conn.underSavepoint(
+                            [&] { m_conn.scalar(QStringLiteral("select $1::%1").arg(q(col.type)), {values[c]}); });
                     } catch (const db::Error&) {
-                        m_conn.exec(QStringLiteral("rollback to savepoint zelvo_single_row"));
                         field = col.name;
                     }
                 }

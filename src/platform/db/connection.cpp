@@ -142,4 +142,21 @@ QString Connection::quoteIdentifier(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+void Connection::underSavepoint(const std::function<void()>& work)
+{
+    exec(QStringLiteral("savepoint zelvo_step"));
+    try {
+        work();
+    } catch (const Error&) {
+        try {
+            exec(QStringLiteral("rollback to savepoint zelvo_step"));
+            exec(QStringLiteral("release savepoint zelvo_step"));
+        } catch (const Error&) {
+            // The connection itself failed: the first error is the one to tell.
+        }
+        throw;
+    }
+    exec(QStringLiteral("release savepoint zelvo_step"));
+}
+
 } // namespace db

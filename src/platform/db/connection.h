@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 struct pg_conn;
 typedef struct pg_conn PGconn;
 
@@ -42,6 +44,10 @@ public:
 
     // Runs a script of several statements (schema files) as one simple query.
     void executeScript(const QString& sql);
+    // Runs `work` under a savepoint of the open transaction: released when it
+    // succeeds; on a database error what it did is undone, the transaction
+    // goes on, and the error reaches the caller.
+    void underSavepoint(const std::function<void()>& work);
     // Runs one statement with positional parameters ($1...), returns rows affected.
     int exec(const QString& sql, const QVector<QVariant>& params = {});
     // First column of the first row (invalid QVariant when no row / null).
