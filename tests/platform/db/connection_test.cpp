@@ -80,6 +80,29 @@ TEST_F(ConnectionTest, FailedStatementThenRollbackLeavesTheConnectionUsable)
     EXPECT_EQ(conn().exec(QStringLiteral("update tetel set nev = nev")), 1);
 }
 
+TEST_F(ConnectionTest, UnderSavepointKeepsSuccessAndUndoesOnlyTheFailedStep)
+{
+    conn().startTransaction();
+    conn().underSavepoint([] { conn().exec(QStringLiteral("insert into tetel values (3, 'harmadik')")); });
+    // The step inserts a row, then fails: its row goes, the error comes through.
+    try {
+        conn().underSavepoint([] {
+            conn().exec(QStringLiteral("insert into tetel values (4, 'negyedik')"));
+            conn().underSavepoint([] { conn().exec(QStringLiteral("insert into tetel values (5, 'ötödik')")); });
+            conn().exec(QStringLiteral("insert into tetel values (1, 'ütközik')"));
+        });
+        ADD_FAILURE() << "duplicate key accepted";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("23505"));
+    }
+    // The transaction goes on, and commits what the good steps stored.
+    conn().exec(QStringLiteral("insert into tetel values (6, 'hatodik')"));
+    conn().commit();
+    EXPECT_EQ(conn().scalar(QStringLiteral("select string_agg(kod::text, ',' order by kod) from tetel")).toString(),
+              QStringLiteral("1,3,6"));
+    conn().exec(QStringLiteral("delete from tetel where kod <> 1"));
+}
+
 TEST_F(ConnectionTest, CommitOfAFailedTransactionIsReportedNotSwallowed)
 {
     conn().startTransaction();
