@@ -26,6 +26,39 @@ const char* const kUnchanged = "Az adatbázis nem változott.";
 
 void tell(const QString& text) { ui::Dialogs::message(text); }
 
+bool hasColumn(db::Connection& c, const char* column)
+{
+    // The view as the session's search path finds it, like the count below.
+    return c.scalar(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = 'pg_stat_activity'::regclass "
+                                   "AND attname = $1 AND NOT attisdropped"),
+                    {QString::fromLatin1(column)})
+        .isValid();
+}
+
+} // namespace
+
+int OtherSessions(db::Connection& c)
+{
+    // pg_stat_activity names the process "procpid" before 9.2 and "pid"
+    // after; it lists background processes too, told apart by backend_type
+    // from 10 on. Before 10 only the autovacuum workers share the database
+    // with the clients, and their query tells them.
+    const QString pid = hasColumn(c, "pid") ? QStringLiteral("pid") : QStringLiteral("procpid");
+    QString clients;
+    if (hasColumn(c, "backend_type"))
+        clients = QStringLiteral(" AND backend_type = 'client backend'");
+    else if (hasColumn(c, "query"))
+        clients = QStringLiteral(" AND coalesce(query, '') NOT LIKE 'autovacuum:%'");
+    else if (hasColumn(c, "current_query"))
+        clients = QStringLiteral(" AND coalesce(current_query, '') NOT LIKE 'autovacuum:%'");
+    return c.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                   "AND %1 <> pg_backend_pid()%2")
+                        .arg(pid, clients))
+        .toInt();
+}
+
+namespace {
+
 // The title strip: pressing the mouse on it moves the window, through the
 // window system (X11 and Wayland both allow it this way).
 class TitleStrip : public QWidget {
@@ -225,6 +258,14 @@ void TFormRestore::runRestore()
         tell(QStringLiteral("Nincsen beállítva állomány!"));
         return;
     }
+    // The settings and the password file as they are now: either may have
+    // been written while the window was open.
+    m_settings = RestoreSettings();
+    if (!readRestoreSettings(m_toolFolder, m_settings)) {
+        tell(QStringLiteral("Hiányzó ZELVONET.INI fájl, a betöltés megszakadt! %1").arg(QString::fromUtf8(kUnchanged)));
+        return;
+    }
+    m_login = readRestoreLogin(m_toolFolder, m_settings);
 
     // Everything that can be checked is checked before the database is touched.
     const std::optional<int> port = parsePort(m_settings.Port);
@@ -257,15 +298,20 @@ void TFormRestore::runRestore()
     params.user = m_login.user;
     params.password = m_login.password;
     try {
+        m_connection.close();
         m_connection.open(params);
+        // The restore script's statements need a server of 9.1 or later.
+        if (m_connection.serverVersion() < MinimumServerVersion) {
+            tell(QStringLiteral("A visszaállításhoz legalább 9.1-es PostgreSQL szerver szükséges, ez a szerver %1. "
+                                "A visszaállítás nem indult el. %2")
+                     .arg(m_connection.scalar(QStringLiteral("SHOW server_version")).toString(),
+                          QString::fromUtf8(kUnchanged)));
+            m_connection.close();
+            return;
+        }
         // A workstation still running the client would go on writing into
         // the database while it is replaced.
-        const int others = m_connection
-                               .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity "
-                                                      "WHERE datname = current_database() "
-                                                      "AND pid <> pg_backend_pid() "
-                                                      "AND backend_type = 'client backend'"))
-                               .toInt();
+        const int others = OtherSessions(m_connection);
         if (others > 0) {
             tell(QStringLiteral("Az adatbázishoz még %1 másik kapcsolat csatlakozik (például egy futó ZelvoNet "
                                 "program). Zárja be őket, majd indítsa újra a visszaállítást! %2")

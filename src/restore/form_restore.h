@@ -12,6 +12,13 @@ class QToolButton;
 
 namespace restore {
 
+// The server release the restore needs (server_version_num).
+constexpr int MinimumServerVersion = 90100;
+
+// Sessions of other clients on the connection's database, on every server
+// release from 8.3 on (the columns of pg_stat_activity differ between them).
+int OtherSessions(db::Connection& connection);
+
 // The restore tool's one window. The backup file is checked before anything
 // is touched: the login, the connection, that nobody else works in the
 // database, and that the archive reads to its end. Only then does the
