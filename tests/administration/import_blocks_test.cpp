@@ -141,6 +141,7 @@ TEST_F(ImportBlocksTest, EveryBlockSizeGivesTheSameDatabaseAndLog)
         EXPECT_EQ(untimed(blocks.summary.refused), untimed(oneByOne.summary.refused));
         EXPECT_EQ(blocks.summary.skippedEmployees, oneByOne.summary.skippedEmployees);
         EXPECT_EQ(blocks.summary.passedOver, oneByOne.summary.passedOver);
+        EXPECT_EQ(blocks.summary.cutValues, oneByOne.summary.cutValues);
     }
 }
 
