@@ -506,7 +506,7 @@ TEST_F(RestoreFormTest, RestoredByTheSuperuserTheClientStartsAsItsOwnRole)
     // The restore logs in as the database superuser (the test server's own).
     closeSessions();
     EXPECT_EQ(restoreThroughWindow(tool.path(), backup), QStringList{QStringLiteral("A visszaállítás sikeres!")});
-    EXPECT_EQ(schemaRights(), before);
+    EXPECT_EQ(schemaRights().toStdString(), before.toStdString());
 
     // The client's start as its own role: the schema upkeep and its queries.
     QTemporaryDir program;
