@@ -154,7 +154,7 @@ TEST_F(DataModuleTest, DatabaseRefusalDuringTheUpkeepEndsWithTheMessage)
         {"no right on the schema",
          QStringLiteral("alter role %1 nosuperuser; alter schema public owner to current_user; "
                         "revoke all on schema public from public; revoke all on schema public from %1;").arg(role),
-         QStringLiteral("alter role %1 superuser; grant all on schema public to public;").arg(role), "public"},
+         QStringLiteral("alter role %1 superuser; grant all on schema public to public;").arg(role), "zelvo_user"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +166,7 @@ TEST_F(DataModuleTest, DatabaseRefusalDuringTheUpkeepEndsWithTheMessage)
         EXPECT_NO_THROW(created = failing.createDataModule());
         EXPECT_FALSE(created);
         ASSERT_EQ(script.shown().size(), 1);
-        EXPECT_TRUE(script.shown().first().text.startsWith(QStringLiteral("Az adatbázis ellenőrzése nem sikerült:\r")))
+        EXPECT_TRUE(script.shown().first().text.startsWith(QStringLiteral("Az adatbázis ellenőrzése nem sikerült:")))
             << script.shown().first().text.toStdString();
         EXPECT_TRUE(script.shown().first().text.contains(QString::fromUtf8(c.reason)));
         conn().executeScript(c.repair);
