@@ -291,7 +291,7 @@ TEST_F(FullImportTest, AFailureStoresNothingAndNamesTheCause)
 TEST_F(FullImportTest, LongTextsAreCutToTheirColumnAndEachIsNamed)
 {
     // partner.nev holds 80 characters, telefon 15.
-    const QString longName = QStringLiteral("Győri Építő és Szerelő Korlátolt Felelősségű Társaság Ipari Park Kelet Telephely 12");
+    const QString longName = QStringLiteral("Győri Építő és Szerelő Korlátolt Felelősségű Társaság Ipari Park Kelet Telephely 1234");
     ASSERT_EQ(longName.size(), 85);
     struct Case {
         const char* name;
@@ -359,7 +359,7 @@ TEST_F(FullImportTest, AMapWithoutPairingLinesIsNamedAskedAboutAndStoresNothing)
 {
     writeMap(QStringLiteral("dolgozo_orvalk.imp"), QStringLiteral("; a régi mezők még nincsenek párosítva\n"));
     writeMap(QStringLiteral("fixdata_rendelo.imp.imp"), QString());
-    conn().exec(QStringLiteral("delete from fixdata_rendelok; insert into fixdata_rendelok (nev) values ('Beépített')"));
+    conn().executeScript(QStringLiteral("delete from fixdata_rendelok; insert into fixdata_rendelok (nev) values ('Beépített');"));
     core::ImportDBType s;
     s.CopyClinics = true;
 
