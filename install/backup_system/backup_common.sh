@@ -7,7 +7,9 @@
 # comes in PGPASSWORD, never on the command line. pg_dump writes to FILE.part
 # beside FILE, which gets its name only when pg_dump succeeded, so a failed
 # run leaves no file under a backup's name, and an existing FILE is never
-# overwritten. The exit code is pg_dump's (2: wrong arguments, 73: FILE exists).
+# overwritten. Beside a finished FILE its checksum goes to FILE.sha256. The
+# exit code is pg_dump's (2: wrong arguments, 73: FILE exists, 74: the
+# checksum file could not be written).
 
 if [ "$#" -ne 6 ]; then
     echo "usage: backup.sh HOST PORT USER DATABASE FORMAT FILE" >&2
@@ -44,4 +46,18 @@ if ! ln -- "$part" "$file"; then
     exit 73
 fi
 rm -f -- "$part"
+
+# The archive's SHA-256 beside it, as FILE.sha256 in sha256sum's format (in
+# the archive's folder "sha256sum -c FILE.sha256" checks it); the restore tool
+# refuses an archive that no longer matches it. Written only for a finished
+# archive, under its final name; exit 74 when it cannot be written (the
+# archive itself stays).
+dir=$(dirname -- "$file")
+name=$(basename -- "$file")
+if ! ( cd -- "$dir" && exec sha256sum -- "$name" ) > "$file.sha256.part" \
+   || ! mv -f -- "$file.sha256.part" "$file.sha256"; then
+    rm -f -- "$file.sha256.part"
+    echo "backup.sh: cannot write $file.sha256" >&2
+    exit 74
+fi
 exit 0
