@@ -206,9 +206,11 @@ TEST_F(FullImportTest, AFailureStoresNothingAndNamesTheCause)
     const Case cases[] = {
         {"missing map file", [&] { QFile::remove(maps + QStringLiteral("/dolgozo_orvalk.imp")); }, "dolgozo_orvalk.imp", true},
         {"missing old table", [&] { QFile::remove(oldDir + QStringLiteral("/dolgozoorvalk.db")); }, "dolgozoorvalk.db", true},
-        {"truncated table read late",
+        {"truncated table",
          [&] {
-             // Many rows, so that the table has several blocks; the file then loses its last block.
+             // Many rows, so that the table has several blocks; the file then
+             // loses its last block, which the chain of blocks still names:
+             // the table is refused when it is opened, before the run.
              Rows rows;
              for (int i = 0; i < 300; ++i)
                  rows.push_back({1, QStringLiteral("Bejegyzés %1").arg(i), QDate(2020, 1, 1)});
@@ -216,7 +218,7 @@ TEST_F(FullImportTest, AFailureStoresNothingAndNamesTheCause)
              const QString path = oldDir + QStringLiteral("/naptar.db");
              QFile::resize(path, QFileInfo(path).size() - 2048);
          },
-         "naptar.db", false},
+         "naptar.db", true},
         {"data blocks in a loop",
          [&] {
              // The second data block names the first as its next: a reader

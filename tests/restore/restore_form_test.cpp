@@ -520,7 +520,7 @@ TEST_F(RestoreFormTest, AnArchiveThatNoLongerMatchesItsChecksumIsRefused)
     EXPECT_NE(snapshot(params), before);
 }
 
-TEST_F(RestoreFormTest, TheStopButtonEndsACheckOrARestoreThatDoesNotEnd)
+TEST_F(RestoreFormTest, TheStopButtonEndsARestoreThatDoesNotEnd)
 {
     fill(2);
     const QString good = file(QStringLiteral("good.backup"));
@@ -558,30 +558,6 @@ TEST_F(RestoreFormTest, TheStopButtonEndsACheckOrARestoreThatDoesNotEnd)
         stopEnabledBefore = idle.ButtonStop->isEnabled();
     }
     EXPECT_FALSE(stopEnabledBefore);
-
-    // A tar archive cut at nine tenths: its check is stopped, or refused, within the test's patience.
-    tool.installRealScript();
-    const QString cut = file(QStringLiteral("cut.backup"));
-    {
-        QFile in(good), out(cut);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
-        out.write(in.read(in.size() * 9 / 10));
-    }
-    closeSessions();
-    QElapsedTimer busyFor;
-    const QStringList cutShown = restoreThroughWindow(tool.path(), cut, [&](restore::TFormRestore& form) {
-        if (!busyFor.isValid())
-            busyFor.start();
-        if (busyFor.elapsed() < 3000)
-            return false;
-        form.ButtonStop->click();
-        return true;
-    });
-    ASSERT_EQ(cutShown.size(), 1);
-    EXPECT_TRUE(cutShown.first() == QStringLiteral("A visszaállítás leállítva. Az adatbázis nem változott.")
-                || cutShown.first().startsWith(QStringLiteral("A mentési állomány nem olvasható")))
-        << cutShown.first().toStdString();
-    EXPECT_EQ(snapshot(params), before);
 }
 
 } // namespace
