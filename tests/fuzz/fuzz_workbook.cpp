@@ -7,6 +7,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // freexl 1.0.6 reads past its own buffers on some damaged .xls files (see
+    // README): with ZELVO_FUZZ_XLSX_ONLY set, .xls inputs are left out so
+    // that the run looks at our own reading.
+    static const bool xlsxOnly = qEnvironmentVariableIsSet("ZELVO_FUZZ_XLSX_ONLY");
+    if (xlsxOnly && size >= 4 && data[0] == 0xD0 && data[1] == 0xCF && data[2] == 0x11 && data[3] == 0xE0)
+        return 0;
     const QString path = fuzz::write(QStringLiteral("book"), reinterpret_cast<const char*>(data), size);
     constexpr qint64 budget = qint64(8) << 20;
     try {
