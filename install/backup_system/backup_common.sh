@@ -9,8 +9,10 @@
 # succeeded, so a failed run leaves no file under a backup's name. An existing
 # FILE is never replaced: the rename refuses a name that is taken. Only a
 # rename is used (no hard link), so the target may be a USB stick (FAT32,
-# exFAT) or a network share. The exit code is pg_dump's (2: wrong arguments,
-# 73: FILE exists or the temporary file cannot be made or renamed).
+# exFAT) or a network share. Beside a finished FILE its checksum goes to
+# FILE.sha256. The exit code is pg_dump's (2: wrong arguments, 73: FILE exists
+# or the temporary file cannot be made or renamed, 74: the checksum file could
+# not be written).
 
 if [ "$#" -ne 6 ]; then
     echo "usage: backup.sh HOST PORT USER DATABASE FORMAT FILE" >&2
@@ -49,5 +51,19 @@ if ! mv -n -- "$part" "$file" || [ -e "$part" ]; then
     rm -f -- "$part"
     echo "backup.sh: $file already exists" >&2
     exit 73
+fi
+
+# The archive's SHA-256 beside it, as FILE.sha256 in sha256sum's format (in
+# the archive's folder "sha256sum -c FILE.sha256" checks it); the restore tool
+# refuses an archive that no longer matches it. Written only for a finished
+# archive, under its final name; exit 74 when it cannot be written (the
+# archive itself stays).
+dir=$(dirname -- "$file")
+name=$(basename -- "$file")
+if ! ( cd -- "$dir" && exec sha256sum -- "$name" ) > "$file.sha256.part" \
+   || ! mv -f -- "$file.sha256.part" "$file.sha256"; then
+    rm -f -- "$file.sha256.part"
+    echo "backup.sh: cannot write $file.sha256" >&2
+    exit 74
 fi
 exit 0

@@ -3,6 +3,7 @@
 #include "administration/admin_convert.h"
 #include "administration/legacyimport.h"
 #include "import_fixture.h"
+#include "support/hostile_files.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -233,9 +234,11 @@ TEST_F(FullImportTest, AFailureStoresNothingAndNamesTheCause)
          [&] { writeMap(QStringLiteral("partner.imp"), QStringLiteral("PARTNER_KOD - partner_kod\nPARTNER_NEV - nincs_ilyen\n")); },
          "partner.imp: a(z) partner táblának nincs „nincs_ilyen” oszlopa", true},
         {"missing old table", [&] { QFile::remove(oldDir + QStringLiteral("/dolgozoorvalk.db")); }, "dolgozoorvalk.db", true},
-        {"truncated table read late",
+        {"truncated table",
          [&] {
-             // Many rows, so that the table has several blocks; the file then loses its last block.
+             // Many rows, so that the table has several blocks; the file then
+             // loses its last block, which the chain of blocks still names:
+             // the table is refused when it is opened, before the run.
              Rows rows;
              for (int i = 0; i < 300; ++i)
                  rows.push_back({1, QStringLiteral("Bejegyzés %1").arg(i), QDate(2020, 1, 1)});
@@ -243,7 +246,20 @@ TEST_F(FullImportTest, AFailureStoresNothingAndNamesTheCause)
              const QString path = oldDir + QStringLiteral("/naptar.db");
              QFile::resize(path, QFileInfo(path).size() - 2048);
          },
-         "naptar.db", false},
+         "naptar.db", true},
+        {"data blocks in a loop",
+         [&] {
+             // The second data block names the first as its next: a reader
+             // that follows the chain blindly never ends.
+             Rows rows;
+             for (int i = 0; i < 300; ++i)
+                 rows.push_back({1, QStringLiteral("Bejegyzés %1").arg(i), QDate(2020, 1, 1)});
+             table(QStringLiteral("naptar.db"), {{"NAPTAR_USERKOD", 'I'}, {"NAPTAR_TARGY", 'A', 80}, {"NAPTAR_DATUM", 'D'}}, rows);
+             const QString path = oldDir + QStringLiteral("/naptar.db");
+             const hostile::ParadoxHeader h = hostile::paradoxHeader(path);
+             hostile::patch(path, h.headerSize + h.blockSize, hostile::le16(1));
+         },
+         "naptar.db", true},
         {"statement failing late",
          [&] {
              conn().executeScript(QStringLiteral(

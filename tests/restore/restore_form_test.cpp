@@ -9,6 +9,7 @@
 #include "support/test_database.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -619,6 +620,95 @@ TEST_F(RestoreFormTest, SecondPressWhileTheScriptRunsDoesNothing)
     QFile r(runs);
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
     EXPECT_EQ(r.readAll(), QByteArray("run\n"));
+}
+
+TEST_F(RestoreFormTest, AnArchiveThatNoLongerMatchesItsChecksumIsRefused)
+{
+    fill(3);
+    const QString good = file(QStringLiteral("good.backup"));
+    makeBackup(params, QStringLiteral("t"), good);
+    const QString sums = good + QStringLiteral(".sha256");
+    if (!QFile::exists(sums)) {
+        // Made by pg_dump directly (the backup script is not installed beside the tests).
+        QFile in(good), out(sums);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        out.write(QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256).toHex() + "  good.backup\n");
+    }
+    // The backup script's checksum is sha256sum's, of the final file.
+    {
+        QFile in(good), sumFile(sums);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && sumFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(sumFile.readAll(),
+                  QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256).toHex() + "  good.backup\n");
+    }
+    // One letter changed inside the rows: a tar archive reads on without a word.
+    const QString changed = file(QStringLiteral("changed.backup"));
+    {
+        QFile in(good);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        const qsizetype at = bytes.indexOf(QStringLiteral("Munkáltató 2").toUtf8());
+        ASSERT_GE(at, 0);
+        bytes[at] = 'X';
+        QFile out(changed);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        ASSERT_TRUE(QFile::copy(sums, changed + QStringLiteral(".sha256")));
+    }
+    exec(QStringLiteral("INSERT INTO partner (nev) VALUES ('Később')"));
+    const auto before = snapshot(params);
+    closeSessions();
+    const QStringList shown = restoreThroughWindow(tool.path(), changed);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), QStringLiteral("A mentési állomány nem egyezik a mellette lévő changed.backup.sha256 fájlban "
+                                            "megadott ellenőrzőösszeggel: az állomány sérült vagy megváltozott, ezért a "
+                                            "visszaállítás nem indult el. Az adatbázis nem változott."));
+    EXPECT_EQ(snapshot(params), before);
+
+    // The sound archive with its checksum restores.
+    closeSessions();
+    EXPECT_EQ(restoreThroughWindow(tool.path(), good), QStringList{QStringLiteral("A visszaállítás sikeres!")});
+    EXPECT_NE(snapshot(params), before);
+}
+
+TEST_F(RestoreFormTest, TheStopButtonEndsARestoreThatDoesNotEnd)
+{
+    fill(2);
+    const QString good = file(QStringLiteral("good.backup"));
+    makeBackup(params, QStringLiteral("t"), good);
+    const auto before = snapshot(params);
+    const QString started = file(QStringLiteral("started"));
+    // A restore that never ends by itself; its process must be gone once stopped.
+    tool.installScript("echo $$ > '" + started.toUtf8() + "'\nexec sleep 600");
+    closeSessions();
+    bool stopEnabledBefore = true;
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList shown = restoreThroughWindow(tool.path(), good, [&](restore::TFormRestore& form) {
+        if (!QFile::exists(started))
+            return false;
+        EXPECT_TRUE(form.ButtonStop->isEnabled());
+        form.ButtonStop->click();
+        return true;
+    });
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("A visszaállítás leállítva. Az adatbázis nem változott.")});
+    EXPECT_EQ(snapshot(params), before);
+    {
+        QFile pidFile(started);
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        const QByteArray pid = pidFile.readAll().trimmed();
+        QElapsedTimer gone;
+        gone.start();
+        while (QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)) && gone.elapsed() < 5000)
+            QThread::msleep(20);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)));
+    }
+    {
+        restore::TFormRestore idle(tool.path());
+        stopEnabledBefore = idle.ButtonStop->isEnabled();
+    }
+    EXPECT_FALSE(stopEnabledBefore);
 }
 
 } // namespace
