@@ -43,6 +43,8 @@ QVariant dateFromSerial(double serial, bool system1904)
 
 namespace {
 
+using namespace std::literals;
+
 [[noreturn]] void fail(const QString& text) { throw Error(text.toStdString()); }
 
 // --- writing: a zip package of deflated members --------------------------------
@@ -860,6 +862,26 @@ public:
         }
     }
 
+    // The content of a simple element that follows at once: open, text
+    // without references or carriage returns, close. Taken (and true) only
+    // when it is exactly that; the usual shape of a cell, read in one step.
+    bool simpleContent(std::string_view open, std::string_view close, std::string& out)
+    {
+        if (!startsWith(open))
+            return false;
+        const size_t lt = find('<', open.size());
+        if (lt == npos || !available(lt + close.size()))
+            return false;
+        const char* content = m_buf.data() + m_pos + open.size();
+        const size_t length = lt - open.size();
+        if (std::memchr(content, '&', length) || std::memchr(content, '\r', length)
+            || std::string_view(m_buf).substr(m_pos + lt, close.size()) != close)
+            return false;
+        out.append(content, length);
+        m_pos += lt + close.size();
+        return true;
+    }
+
     std::string_view name() const { return m_name; }
     bool selfClosing() const { return m_selfClosing; }
     const std::string& text() const { return m_text; }
@@ -1198,7 +1220,7 @@ private:
             const XmlScanner::Event e = x.next(false);
             if (e == XmlScanner::Eof)
                 x.bad();
-            if (e == XmlScanner::End && x.name() == "row")
+            if (e == XmlScanner::End && x.name() == "row"sv)
                 return;
             if (e != XmlScanner::Start || x.name() != "c")
                 continue;
@@ -1230,37 +1252,42 @@ private:
         m_inline.clear();
         bool hasV = false;
         int inV = 0, inT = 0, inPhonetic = 0;
-        for (;;) {
-            const XmlScanner::Event e = x.next(inV > 0 || (inT > 0 && inPhonetic == 0));
-            if (e == XmlScanner::Eof)
-                x.bad();
-            if (e == XmlScanner::Start) {
-                if (x.selfClosing()) {
-                    hasV = hasV || x.name() == "v";
-                    continue;
-                }
-                if (x.name() == "v") {
-                    ++inV;
-                    hasV = true;
-                } else if (x.name() == "t") {
-                    ++inT;
-                } else if (x.name() == "rPh") {
-                    ++inPhonetic;
-                }
-            } else if (e == XmlScanner::End) {
-                if (x.name() == "c")
-                    break;
-                if (x.name() == "v")
-                    inV = std::max(0, inV - 1);
-                else if (x.name() == "t")
-                    inT = std::max(0, inT - 1);
-                else if (x.name() == "rPh")
-                    inPhonetic = std::max(0, inPhonetic - 1);
-            } else if (e == XmlScanner::Text) {
-                std::string& to = inV ? m_value : m_inline;
-                to += x.text();
-                if (to.size() > MaxToken)
+        if (x.simpleContent("<v>"sv, "</v></c>"sv, m_value)) {
+            hasV = true;
+        } else if (!x.simpleContent("<is><t>"sv, "</t></is></c>"sv, m_inline)
+                   && !x.simpleContent("<is><t xml:space=\"preserve\">"sv, "</t></is></c>"sv, m_inline)) {
+            for (;;) {
+                const XmlScanner::Event e = x.next(inV > 0 || (inT > 0 && inPhonetic == 0));
+                if (e == XmlScanner::Eof)
                     x.bad();
+                if (e == XmlScanner::Start) {
+                    if (x.selfClosing()) {
+                        hasV = hasV || x.name() == "v"sv;
+                        continue;
+                    }
+                    if (x.name() == "v"sv) {
+                        ++inV;
+                        hasV = true;
+                    } else if (x.name() == "t"sv) {
+                        ++inT;
+                    } else if (x.name() == "rPh"sv) {
+                        ++inPhonetic;
+                    }
+                } else if (e == XmlScanner::End) {
+                    if (x.name() == "c"sv)
+                        break;
+                    if (x.name() == "v"sv)
+                        inV = std::max(0, inV - 1);
+                    else if (x.name() == "t"sv)
+                        inT = std::max(0, inT - 1);
+                    else if (x.name() == "rPh"sv)
+                        inPhonetic = std::max(0, inPhonetic - 1);
+                } else if (e == XmlScanner::Text) {
+                    std::string& to = inV ? m_value : m_inline;
+                    to += x.text();
+                    if (to.size() > MaxToken)
+                        x.bad();
+                }
             }
         }
         const size_t at = m_arena.size();
@@ -1345,7 +1372,7 @@ private:
             if (e == XmlScanner::Eof)
                 break;
             if (e == XmlScanner::Start) {
-                if (x.name() == "si") {
+                if (x.name() == "si"sv) {
                     if (x.selfClosing()) {
                         m_offsets.push_back(m_strings.size());
                         continue;
@@ -1353,21 +1380,21 @@ private:
                     ++inSi;
                     item.clear();
                 } else if (!x.selfClosing()) {
-                    if (x.name() == "t")
+                    if (x.name() == "t"sv)
                         ++inT;
-                    else if (x.name() == "rPh")
+                    else if (x.name() == "rPh"sv)
                         ++inPhonetic;
                 }
             } else if (e == XmlScanner::End) {
-                if (x.name() == "si" && inSi > 0) {
+                if (x.name() == "si"sv && inSi > 0) {
                     --inSi;
                     decodeEscapes(item, m_strings);
                     m_offsets.push_back(m_strings.size());
                     if (qint64(m_strings.size() + m_offsets.size() * sizeof(size_t)) > m_budget)
                         m_zip.overBudget();
-                } else if (x.name() == "t") {
+                } else if (x.name() == "t"sv) {
                     inT = std::max(0, inT - 1);
-                } else if (x.name() == "rPh") {
+                } else if (x.name() == "rPh"sv) {
                     inPhonetic = std::max(0, inPhonetic - 1);
                 }
             } else if (e == XmlScanner::Text) {
