@@ -344,19 +344,19 @@ QStringList parentsFirst(PGconn* pg, const QStringList& tables)
 // the row (and the cell, when it is one value) that it refuses.
 class TableLoader {
 public:
-    TableLoader(db::Connection& connection, const QString& table, const QString& path)
-        : m_conn(connection), m_pg(connection.handle()), m_table(table), m_path(path)
+    TableLoader(db::Connection& connection, const QString& table, office::SheetStream& book)
+        : m_conn(connection), m_pg(connection.handle()), m_table(table), m_book(book)
     {
     }
 
     qint64 load(const WholeDbProgress& progress)
     {
-        std::unique_ptr<office::SheetStream> reader;
         try {
-            reader = std::make_unique<office::SheetStream>(m_path, m_table, WorkbookHeldBudget);
+            m_book.select(m_table);
         } catch (const office::MissingSheetError&) {
             throw WholeDbError(QStringLiteral("A munkafüzetben nincs %1 munkalap.").arg(q(m_table)));
         }
+        office::SheetStream* reader = &m_book;
         int row = -1;
         std::vector<office::StreamCell> cells;
         if (!reader->nextRow(row, cells) || row != 0)
@@ -564,7 +564,8 @@ private:
 
     db::Connection& m_conn;
     PGconn* m_pg;
-    QString m_table, m_path;
+    QString m_table;
+    office::SheetStream& m_book;
     QVector<Target> m_columns;
     QStringList m_names;
     std::vector<int> m_slotOfSheetColumn;          // sheet column -> index in m_columns
@@ -646,13 +647,26 @@ void ExportDatabase(db::Connection& connection, const QString& path, const Whole
     connection.rollback();
 }
 
-QStringList ReadTableList(const QString& path)
+namespace {
+
+// The workbook, open on its "Táblák" sheet.
+std::unique_ptr<office::SheetStream> openExchangeBook(const QString& path)
 {
     if (office::Workbook::detect(path) == office::Workbook::Format::Unknown)
         throw WholeDbError(QStringLiteral("A(z) %1 fájl nem olvasható munkafüzet.").arg(q(QFileInfo(path).fileName())));
+    try {
+        return std::make_unique<office::SheetStream>(path, TablesSheet, WorkbookHeldBudget);
+    } catch (const office::MissingSheetError&) {
+        throw WholeDbError(QStringLiteral("A munkafüzetben nincs %1 munkalap.").arg(q(TablesSheet)));
+    } catch (const office::Error& e) {
+        throw WholeDbError(QStringLiteral("A munkafüzet nem olvasható: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QStringList readTableList(office::SheetStream& reader)
+{
     QStringList names;
     try {
-        office::SheetStream reader(path, TablesSheet, WorkbookHeldBudget);
         int row = -1;
         std::vector<office::StreamCell> cells;
         while (reader.nextRow(row, cells)) {
@@ -663,12 +677,17 @@ QStringList ReadTableList(const QString& path)
                 break;
             names << name;
         }
-    } catch (const office::MissingSheetError&) {
-        throw WholeDbError(QStringLiteral("A munkafüzetben nincs %1 munkalap.").arg(q(TablesSheet)));
     } catch (const office::Error& e) {
         throw WholeDbError(QStringLiteral("A munkafüzet nem olvasható: ") + QString::fromUtf8(e.what()));
     }
     return names;
+}
+
+} // namespace
+
+QStringList ReadTableList(const QString& path)
+{
+    return readTableList(*openExchangeBook(path));
 }
 
 QStringList ImportDatabase(db::Connection& connection, const QString& path, const WholeDbProgress& progress)
@@ -676,7 +695,10 @@ QStringList ImportDatabase(db::Connection& connection, const QString& path, cons
     PGconn* pg = connection.handle();
     if (!pg)
         throw db::Error(QStringLiteral("Nincs adatbázis-kapcsolat."));
-    const QStringList listed = ReadTableList(path);
+    // One open workbook for the list and every sheet: what it holds whole
+    // (shared texts, styles) is read once.
+    const std::unique_ptr<office::SheetStream> book = openExchangeBook(path);
+    const QStringList listed = readTableList(*book);
     const QStringList known = PublicTables(connection);
     const QSet<QString> knownSet(known.begin(), known.end());
     QStringList tables;
@@ -700,7 +722,7 @@ QStringList ImportDatabase(db::Connection& connection, const QString& path, cons
         if (progress.tables)
             progress.tables(0, int(order.size()));
         for (int i = 0; i < order.size(); ++i) {
-            TableLoader(connection, order[i], path).load(progress);
+            TableLoader(connection, order[i], *book).load(progress);
             if (progress.tables)
                 progress.tables(i + 1, int(order.size()));
         }

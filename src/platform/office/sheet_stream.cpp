@@ -610,6 +610,7 @@ void StreamWorkbookWriter::save()
 
 struct SheetStream::Source {
     virtual ~Source() = default;
+    virtual void select(const QString& sheetName) = 0;
     virtual bool nextRow(int& row, std::vector<StreamCell>& cells) = 0;
 };
 
@@ -1104,7 +1105,6 @@ public:
                 rels.insert(QString::fromUtf8(r.attribute("Id").value()),
                             resolveTarget(QString::fromUtf8(r.attribute("Target").value())));
         }
-        QString target;
         {
             if (!m_zip.has("xl/workbook.xml"))
                 unreadable(path);
@@ -1115,25 +1115,32 @@ public:
             const pugi::xml_node workbook = doc.child("workbook");
             const pugi::xml_attribute d1904 = workbook.child("workbookPr").attribute("date1904");
             m_1904 = d1904 && (std::strcmp(d1904.value(), "1") == 0 || std::strcmp(d1904.value(), "true") == 0);
-            bool any = false;
-            for (pugi::xml_node s : workbook.child("sheets").children("sheet")) {
-                any = true;
-                if (QString::fromUtf8(s.attribute("name").value()) == sheetName)
-                    target = rels.value(QString::fromUtf8(s.attribute("r:id").value()));
-            }
-            if (!any)
+            for (pugi::xml_node s : workbook.child("sheets").children("sheet"))
+                m_sheets.push_back({QString::fromUtf8(s.attribute("name").value()),
+                                    rels.value(QString::fromUtf8(s.attribute("r:id").value()))});
+            if (m_sheets.empty())
                 unreadable(path);
-            if (target.isEmpty())
-                throw MissingSheetError(
-                    QStringLiteral("A munkafüzetnek nincs „%1” nevű munkalapja").arg(sheetName).toStdString());
         }
         if (m_zip.has("xl/sharedStrings.xml"))
             readSharedStrings();
+        select(sheetName);
+    }
+
+    void select(const QString& sheetName) override
+    {
+        QString target;
+        for (const auto& [name, member] : m_sheets)
+            if (name == sheetName)
+                target = member;
+        if (target.isEmpty())
+            throw MissingSheetError(QStringLiteral("A munkafüzetnek nincs „%1” nevű munkalapja").arg(sheetName).toStdString());
         const std::string member = target.toStdString();
         if (!m_zip.has(member))
-            unreadable(path);
+            unreadable(m_zip.path());
+        m_xml.reset();
         m_zip.open(member);
         m_xml = std::make_unique<XmlScanner>(m_zip);
+        m_lastRow = -1;
     }
 
     bool nextRow(int& row, std::vector<StreamCell>& cells) override
@@ -1407,6 +1414,7 @@ private:
 
     ZipReader m_zip;
     qint64 m_budget;
+    std::vector<std::pair<QString, QString>> m_sheets;   // name, member
     bool m_1904 = false;
     std::vector<bool> m_dateStyle;
     std::string m_strings;            // the shared strings, one after another
@@ -1420,10 +1428,12 @@ private:
 // An .xls file (at most 65,536 rows) through the workbook reader.
 class XlsStream : public SheetStream::Source {
 public:
-    XlsStream(const QString& path, const QString& sheetName)
+    XlsStream(const QString& path, const QString& sheetName) : m_path(path) { select(sheetName); }
+    void select(const QString& sheetName) override
     {
+        m_reader.reset();
         try {
-            m_reader = std::make_unique<SheetReader>(path, sheetName);
+            m_reader = std::make_unique<SheetReader>(m_path, sheetName);
         } catch (const Error& e) {
             // SheetReader names a missing sheet in its message.
             if (QString::fromUtf8(e.what()).contains(QStringLiteral("nevű munkalapja")))
@@ -1450,6 +1460,7 @@ public:
     }
 
 private:
+    QString m_path;
     std::unique_ptr<SheetReader> m_reader;
     QVector<Cell> m_row;
     std::vector<std::string> m_texts;
@@ -1473,6 +1484,11 @@ SheetStream::SheetStream(const QString& path, const QString& sheetName, qint64 h
 }
 
 SheetStream::~SheetStream() = default;
+
+void SheetStream::select(const QString& sheetName)
+{
+    d->select(sheetName);
+}
 
 bool SheetStream::nextRow(int& row, std::vector<StreamCell>& cells)
 {

@@ -100,6 +100,11 @@ public:
     SheetStream(const SheetStream&) = delete;
     SheetStream& operator=(const SheetStream&) = delete;
 
+    // Goes over to another sheet of the same workbook, from its first row;
+    // what the reader holds of the workbook is read once for all its sheets.
+    // MissingSheetError when there is none of that name.
+    void select(const QString& sheetName);
+
     // The next row that holds a non-empty cell: its 0-based index and its
     // cells, left to right. false after the last row; Error when the sheet
     // turns out damaged on the way.

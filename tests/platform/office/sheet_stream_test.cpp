@@ -133,6 +133,21 @@ TEST(SheetStreamTest, WhatTheStreamWriterWritesBothReadersReadBack)
     EXPECT_EQ(book.sheet(0).cell(0, 0).text(), QStringLiteral("első"));
     EXPECT_EQ(book.activeSheet(), 0);
 
+    // One open workbook goes from sheet to sheet, each from its first row.
+    SheetStream one(path, QStringLiteral("adat"), Budget);
+    int row = -1;
+    std::vector<StreamCell> cells;
+    ASSERT_TRUE(one.nextRow(row, cells));
+    one.select(QStringLiteral("Táblák"));
+    ASSERT_TRUE(one.nextRow(row, cells));
+    EXPECT_EQ(cells.at(0).text, "első");
+    EXPECT_FALSE(one.nextRow(row, cells));
+    one.select(QStringLiteral("adat"));
+    ASSERT_TRUE(one.nextRow(row, cells));
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(cells.size(), 4u);
+    EXPECT_THROW(one.select(QStringLiteral("nincs")), office::MissingSheetError);
+
     // What the format refuses is refused before anything is written.
     StreamWorkbookWriter w(dir.filePath(QStringLiteral("rossz.xlsx")));
     w.startSheet(QStringLiteral("A"));
