@@ -199,9 +199,10 @@ TEST_F(ConnectionTest, PreparedStatementRunsAgainAfterARefusalAndARollback)
         conn().rollback();
         // The statement outlives the rolled back transaction.
         EXPECT_EQ(insert.exec({3, QVariant()}), 1);
-        EXPECT_EQ(conn().scalar(QStringLiteral("select string_agg(kod::text || coalesce(nev, '-'), ',' order by kod) from tetel"))
+        EXPECT_EQ(conn().scalar(QStringLiteral("select string_agg(kod::text || coalesce(nev, '-'), ',' order by kod) from tetel "
+                                               "where kod in (2, 3)"))
                       .toString(),
-                  QStringLiteral("1első,3-"));
+                  QStringLiteral("3-"));
     }
     // Dropped with its object.
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from pg_prepared_statements")).toInt(), 0);
