@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int Employees = 1000000;
-constexpr int RowsPerTable = 2000000;
+const int Employees = bench::Scaled(1000000, 200);
+const int RowsPerTable = bench::Scaled(2000000, 400);
 const char* const Tables[] = {"dolgozo_gepalk", "dolgozo_lofalk", "dolgozo_foglalkoz", "dolgozo_egyebalk"};
 
 // Employee 1 ("AAA Mért Dolgozó", first on the employee list) has a visit and
@@ -196,12 +196,12 @@ void certificate(benchmark::State& state, report::CompositeReport& composite, in
 void BM_DrivingOpinionPdf(benchmark::State& s) { certificate(s, g_client->gepalk->QRCompositeReport1, 1); }
 void BM_EmployabilityOpinionPdf(benchmark::State& s) { certificate(s, g_client->foglalkoz->QRCompositeReport1, 2); }
 
-BENCHMARK(BM_OpenGepAlk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(BM_OpenLofAlk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(BM_OpenFoglalkoz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(BM_OpenEgyebAlk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(BM_DrivingOpinionPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
-BENCHMARK(BM_EmployabilityOpinionPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+BENCHMARK(BM_OpenGepAlk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_OpenLofAlk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_OpenFoglalkoz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_OpenEgyebAlk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_DrivingOpinionPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_EmployabilityOpinionPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100)->Apply(bench::SmokeOnce);
 
 } // namespace
 

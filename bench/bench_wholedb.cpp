@@ -189,12 +189,12 @@ void BM_ConsoleBaselineBareLibpq(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ExportBaselineCopyTo)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ImportBaselineCopyFrom)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ConsoleFirstAndLastPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ConsoleBaselineBareLibpq)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ExportBaselineCopyTo)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ImportBaselineCopyFrom)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ConsoleFirstAndLastPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ConsoleBaselineBareLibpq)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->Apply(bench::SmokeOnce);
 
 } // namespace
 

@@ -107,9 +107,23 @@ void RecordList::bind()
 
     db::Query& q = *m_query;
     q.beforeOpen = [this](db::DataSet&) {
-        if (isPaged())
-            dm().SetSQLLimit(*m_query, m_page - 1, m_app.settings.LimitOff,
-                             config.orderKey.isEmpty() ? keyField() : config.orderKey);
+        if (!isPaged())
+            return;
+        db::Query& query = *m_query;
+        // An open that failed left the page's rewrite behind.
+        if (!m_pagedSql.isEmpty() && query.sql() == m_pagedSql)
+            query.sql() = m_baseSql;
+        m_pagedSql.clear();
+        query.reverseRows = false;
+        m_pageRead = PageRead::Offset;
+        dm().SetSQLLimit(query, m_page - 1, m_app.settings.LimitOff,
+                         config.orderKey.isEmpty() ? keyField() : config.orderKey);
+        QStringList paged = query.sql();
+        if (m_pageDirect && !m_pageRetry && !m_app.settings.LimitOff && m_page > 1 && readPageDirectly(query, paged)) {
+            m_baseSql = query.sql();
+            query.sql() = paged;
+            m_pagedSql = paged;
+        }
     };
     q.afterOpen = [this](db::DataSet& ds) {
         bool columnsChanged = false;
@@ -125,7 +139,10 @@ void RecordList::bind()
         }
         if (columnsChanged && grid)
             grid->setDataSource(m_source);   // the grid built its columns before the labels were set
-        updatePagingBar();
+        if (isPaged())
+            afterPageRead(*m_query);
+        else
+            updatePagingBar();
         setEditButtons(false);
         if (afterOpen)
             afterOpen();
@@ -338,6 +355,8 @@ void RecordList::updatePagingBar()
     const int onPage = q.recordCount();
     if (!isPaged() || m_app.settings.LimitOff)
         m_rowCount = onPage;
+    else if (m_pageRead != PageRead::Offset)
+        ;   // afterPageRead counted the rows afresh
     else if (onPage > 0 && onPage < limit)
         m_rowCount = (m_page - 1) * limit + onPage;
     else
@@ -358,6 +377,125 @@ void RecordList::updatePagingBar()
             b->setEnabled(beforeLast);
     if (paging.limit)
         paging.limit->setText(QString::number(limit));
+}
+
+namespace {
+
+// A list statement without its page's limit line, for telling whether two pages belong to one list.
+QStringList withoutLimit(QStringList sql)
+{
+    for (QString& line : sql)
+        if (line.startsWith(QLatin1String("  LIMIT")))
+            line.clear();
+    return sql;
+}
+
+} // namespace
+
+bool RecordList::readPageDirectly(db::Query& q, QStringList& sql)
+{
+    const int limit = Limit();
+    const QString key = config.orderKey.isEmpty() ? keyField() : config.orderKey;
+    bool descending = false;
+    const QStringList columns = sqlpaging::KeyColumns(sql, key, descending);
+
+    // By key, from a row of the page shown before, when the list is the same.
+    const int step = m_page - m_shown.page;
+    if (!columns.isEmpty() && columns == m_shown.columns && qAbs(step) <= 1 && m_shown.sql == withoutLimit(sql)) {
+        QVariantList params;
+        for (const QString& name : q.paramNames())
+            params << q.param(name);
+        const QVariantList& values = step > 0 ? m_shown.last : m_shown.first;
+        const bool noNull = std::none_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); });
+        const sqlpaging::KeyBound bound = step > 0 ? sqlpaging::KeyBound::After
+                                          : step == 0 ? sqlpaging::KeyBound::From
+                                                      : sqlpaging::KeyBound::Before;
+        QStringList keyed = sql;
+        const QString prefix = QStringLiteral("zelvo_page_");
+        if (params == m_shown.params && values.size() == columns.size() && noNull
+            && sqlpaging::AddKeyBound(keyed, columns, descending, bound, prefix)
+            && (bound != sqlpaging::KeyBound::Before || sqlpaging::ReverseOrder(keyed))) {
+            sqlpaging::SetLimitLine(keyed, sqlpaging::LimitLine(limit, 0, false));
+            sql = keyed;
+            q.sql() = sql;   // the bound's parameters exist from here on
+            for (int i = 0; i < values.size(); ++i)
+                q.setParam(prefix + QString::number(i), values[i]);
+            q.reverseRows = bound == sqlpaging::KeyBound::Before;
+            m_pageRead = PageRead::ByKey;
+            return true;
+        }
+    }
+
+    // From the list's end, when fewer rows lie behind the page than before it.
+    const qint64 before = qint64(m_page - 1) * limit;
+    const qint64 onPage = qMin<qint64>(limit, m_rowCount - before);
+    const qint64 behind = m_rowCount - before - onPage;
+    if (onPage <= 0 || behind >= before)
+        return false;
+    QStringList reversed = sql;
+    if (!sqlpaging::ReverseOrder(reversed))
+        return false;
+    sqlpaging::SetLimitLine(reversed, sqlpaging::ReversedLimitLine(int(onPage), behind));
+    sql = reversed;
+    q.reverseRows = true;
+    m_countBefore = m_rowCount;
+    m_pageRead = PageRead::FromEnd;
+    return true;
+}
+
+void RecordList::afterPageRead(db::Query& q)
+{
+    if (!m_pagedSql.isEmpty() && q.sql() == m_pagedSql)
+        q.sql() = m_baseSql;   // the count and the next page start from the list's own statement
+    m_pagedSql.clear();
+    const PageRead read = m_pageRead;
+    m_pageRead = PageRead::Offset;
+    if (read != PageRead::Offset && !m_app.settings.LimitOff) {
+        // Counted afresh: the page must be the one OFFSET would give.
+        const int limit = Limit();
+        m_rowCount = dm().GetSQLRowCount(q);
+        const qint64 before = qint64(m_page - 1) * limit;
+        const qint64 expected = qBound<qint64>(0, m_rowCount - before, limit);
+        const bool fits = read == PageRead::FromEnd ? m_rowCount == m_countBefore : q.recordCount() == expected;
+        if (!fits || expected == 0) {
+            m_pageRetry = true;
+            m_shown = {};
+            return;
+        }
+        m_pageRead = read;   // updatePagingBar keeps the fresh count
+    }
+    updatePagingBar();
+    m_pageRead = PageRead::Offset;
+    rememberShownPage(q);
+}
+
+void RecordList::rememberShownPage(db::Query& q)
+{
+    m_shown = {};
+    if (m_app.settings.LimitOff || q.isEmpty())
+        return;
+    const QString key = config.orderKey.isEmpty() ? keyField() : config.orderKey;
+    ShownPage shown;
+    shown.columns = sqlpaging::KeyColumns(q.sql(), key, shown.descending);
+    if (shown.columns.isEmpty())
+        return;
+    std::vector<int> fields;
+    for (const QString& column : std::as_const(shown.columns)) {
+        const db::Field* f = q.findField(column.mid(column.lastIndexOf(QLatin1Char('.')) + 1));
+        if (!f)
+            return;
+        fields.push_back(f->index());
+    }
+    const int last = q.recordCount() - 1;
+    for (int index : fields) {
+        shown.first << q.valueAt(0, index);
+        shown.last << q.valueAt(last, index);
+    }
+    shown.page = m_page;
+    shown.sql = withoutLimit(q.sql());
+    for (const QString& name : q.paramNames())
+        shown.params << q.param(name);
+    m_shown = shown;
 }
 
 void RecordList::applyInsertDefaults()
@@ -623,7 +761,24 @@ void RecordList::ReopenAtSameKey(db::LocateMode mode)
     {
         ui::WaitCursor wait;
         q.close();
-        q.open();
+        m_pageDirect = true;
+        try {
+            q.open();
+        } catch (...) {
+            m_pageDirect = false;
+            throw;
+        }
+        m_pageDirect = false;
+        if (m_pageRetry) {
+            q.close();
+            try {
+                q.open();
+            } catch (...) {
+                m_pageRetry = false;
+                throw;
+            }
+            m_pageRetry = false;
+        }
     }
     if (value.isValid() && !q.isEmpty())
         q.locate(key, value, mode);

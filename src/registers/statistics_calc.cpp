@@ -282,10 +282,8 @@ void addRow(db::Query& q, QHash<QString, qint64>& out)
         out[q.field(i).name().toLower()] += q.field(i).asInteger();
 }
 
-void run(db::Connection& c, const QString& sql, const StatisticsQuery& query, QHash<QString, qint64>& out)
+void bindPeriod(db::Query& q, const StatisticsQuery& query)
 {
-    db::Query q(&c);
-    q.setSql(sql);
     for (const QString& name : q.paramNames()) {
         const QString n = name.toLower();
         if (n == QLatin1String("s"))
@@ -297,10 +295,24 @@ void run(db::Connection& c, const QString& sql, const StatisticsQuery& query, QH
         else if (n == QLatin1String("p"))
             q.setParam(name, query.filterPartner ? query.partner : QVariant());
     }
+}
+
+void run(db::Connection& c, const QString& sql, const StatisticsQuery& query, QHash<QString, qint64>& out)
+{
+    db::Query q(&c);
+    q.setSql(sql);
+    bindPeriod(q, query);
     q.readOnly = true;
     q.open();
     addRow(q, out);
     q.close();
+}
+
+const QStringList& statements()
+{
+    static const QStringList all{employerSql(), baseStatusSql(), examinationSql(), careSql(),
+                                 QString::fromUtf8(kAllStaffSql)};
+    return all;
 }
 
 } // namespace
@@ -466,10 +478,7 @@ QHash<QString, qint64> ComputeStatistics(db::Connection& c, const StatisticsQuer
     const QString problem = PeriodProblem(query.start, query.end);
     if (!problem.isEmpty())
         throw db::Error(problem);
-    static const QStringList statements = [] {
-        return QStringList{employerSql(), baseStatusSql(), examinationSql(), careSql(), QString::fromUtf8(kAllStaffSql)};
-    }();
-    const int stages = int(statements.size());
+    const int stages = int(statements().size());
     QHash<QString, qint64> raw;
     // One snapshot for every statement: a run during other workstations'
     // posts counts each record in all sections or in none.
@@ -479,7 +488,7 @@ QHash<QString, qint64> ComputeStatistics(db::Connection& c, const StatisticsQuer
         if (progress)
             progress(0, stages);
         for (int i = 0; i < stages; ++i) {
-            run(c, statements[i], query, raw);
+            run(c, statements()[i], query, raw);
             if (progress)
                 progress(i + 1, stages);
         }
@@ -512,6 +521,24 @@ QHash<QString, qint64> ComputeStatistics(db::Connection& c, const StatisticsQuer
     out["_3_2_g_ossz"] = sum(numbered(QStringLiteral("_3_2_g_"), 1, 10, true));
     out["_3_3_v_ossz"] = sum(numbered(QStringLiteral("_3_3_v_"), 1, 9, true) << QStringLiteral("_3_3_v_egyeb"));
     return out;
+}
+
+QStringList ExplainStatistics(db::Connection& c, const StatisticsQuery& query)
+{
+    QStringList plans;
+    for (const QString& sql : statements()) {
+        db::Query q(&c);
+        q.setSql(QStringLiteral("explain ") + sql);
+        bindPeriod(q, query);
+        q.readOnly = true;
+        q.open();
+        QStringList lines;
+        for (; !q.eof(); q.next())
+            lines << q.field(0).asString();
+        q.close();
+        plans << lines.join(QLatin1Char('\n'));
+    }
+    return plans;
 }
 
 } // namespace registers

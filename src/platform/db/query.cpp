@@ -193,7 +193,8 @@ void Query::doOpen()
 
     std::vector<Row> rows;
     rows.reserve(size_t(nt));
-    for (int i = 0; i < nt; ++i) {
+    for (int n = 0; n < nt; ++n) {
+        const int i = reverseRows ? nt - 1 - n : n;
         // One allocation per row; each value is moved straight into place.
         Row row;
         row.reserve(nf);
