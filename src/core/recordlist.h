@@ -222,27 +222,6 @@ private:
     // The master row a child row would belong to: false when the master has none.
     bool masterHasRow() const;
 
-    // Deep pages: the page ReopenAtSameKey opens is read by key from the
-    // page shown before it (the next, the previous or the same page), or from
-    // the list's end when it lies in the list's second half; whatever the
-    // server returns is checked against the row count, and a page that does
-    // not fit is read again with OFFSET.
-    struct ShownPage {
-        int page = 0;
-        QStringList sql;          // the list statement, without the page's rewrite
-        QVariantList params;
-        QStringList columns;      // the order columns it can be paged by key with
-        bool descending = false;
-        QVariantList first, last; // their values in the page's first and last row
-    };
-    enum class PageRead { Offset, ByKey, FromEnd };
-    // Rewrites the statement of a page in beforeOpen; false leaves it to OFFSET.
-    bool readPageDirectly(db::Query& q, QStringList& sql);
-    // In afterOpen: puts the statement back, and tells whether the page read
-    // directly fits the row count (m_rowCount, counted afresh).
-    void afterPageRead(db::Query& q);
-    void rememberShownPage(db::Query& q);
-
     App& m_app;
     QPointer<db::Query> m_query;
     QPointer<db::DataSource> m_source;
@@ -254,12 +233,6 @@ private:
     int m_pageCount = 0;
     int m_page = 1;
     bool m_finding = false;
-    bool m_pageDirect = false;    // the open under way may read the page by key or from the end
-    bool m_pageRetry = false;     // the page read directly did not fit: read it again with OFFSET
-    PageRead m_pageRead = PageRead::Offset;
-    int m_countBefore = 0;        // the row count a read from the end was planned with
-    QStringList m_baseSql, m_pagedSql;
-    ShownPage m_shown;
     QList<RecordList*> m_children;
 };
 

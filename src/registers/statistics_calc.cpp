@@ -88,9 +88,28 @@ const char* const kEmployers =
     "  select partner_kod from act where lk in ('0', '1', '2', '3', '4', '5')\n"
     ")\n";
 
-// Rows of a per-employee record table of the period, joined to their employee
-// on all three keys, for the employers in `employers`.
+// Rows of a per-employee record table of the period whose employee exists
+// under the row's employer and site, for the employers in `employers`; the
+// columns come from the record row alone.
+//
+// Both tests are semi-joins: the planner then estimates about one match per
+// record row, and hashes the employer list. Joined to dolgozo on the three
+// columns instead, it multiplied the three columns' selectivities into an
+// estimate of one row for the whole period and looped over the employer list
+// once per record row, which grew with the square of the data.
 QString recordRows(const QString& table, const QString& employers, const QString& columns)
+{
+    return QStringLiteral("  select %3\n"
+                          "  from %1 r\n"
+                          "  where r.datum_kelt between cast(:s as date) and cast(:e as date)\n"
+                          "    and r.%1_pkod in (select partner_kod from %2)\n"
+                          "    and exists (select 1 from dolgozo d where d.dolgozo_kod = r.%1_dkod\n"
+                          "                and d.dolgozo_pkod = r.%1_pkod and d.dolgozo_tkod = r.%1_tkod)\n")
+        .arg(table, employers, columns);
+}
+
+// The same rows joined to their employee, for counts by the employee's columns (d).
+QString recordRowsWithEmployee(const QString& table, const QString& employers, const QString& columns)
 {
     return QStringLiteral("  select %3\n"
                           "  from %1 r\n"
@@ -201,7 +220,7 @@ QString baseStatusSql()
                          "    where o.datum_kelt < cast(:s as date) and o.datum_ervenyes > cast(:e as date))\n"
                          ")\n"
                          "select %3\nfrom rows")
-              .arg(recordRows(QStringLiteral("dolgozo_alap"), QStringLiteral("ex"), columns), columns,
+              .arg(recordRowsWithEmployee(QStringLiteral("dolgozo_alap"), QStringLiteral("ex"), columns), columns,
                    cols.join(QStringLiteral(",\n       ")));
 }
 

@@ -193,8 +193,7 @@ void Query::doOpen()
 
     std::vector<Row> rows;
     rows.reserve(size_t(nt));
-    for (int n = 0; n < nt; ++n) {
-        const int i = reverseRows ? nt - 1 - n : n;
+    for (int i = 0; i < nt; ++i) {
         // One allocation per row; each value is moved straight into place.
         Row row;
         row.reserve(nf);

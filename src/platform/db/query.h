@@ -48,10 +48,6 @@ public:
     QString keyField;
     QString sequenceName;
     bool readOnly = false;
-    // The statement sends its rows in the reverse of the order they are kept
-    // and shown in (a list's page read from the list's end): each open keeps
-    // them turned round.
-    bool reverseRows = false;
 
     // Master/detail: before each open the named parameters take the values of
     // the same-named fields of the master's current row (or masterFields[i]
