@@ -22,7 +22,7 @@ int sites()
 {
     bool ok = false;
     const int n = qEnvironmentVariableIntValue("ZELVO_BENCH_BIO_SITES", &ok);
-    return ok && n > 0 ? n : 10000;
+    return ok && n > 0 ? n : bench::Scaled(10000, 20);
 }
 
 // Site 1 holds the 100 assessments moved through; the first of them has the 50 agents printed.

@@ -82,7 +82,7 @@ void BM_SetBased1M(benchmark::State& state)
 }
 
 BENCHMARK(BM_SetBasedAgainstPerRow100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_SetBased1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_SetBased1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(bench::SmokeOnce);
 
 } // namespace
 

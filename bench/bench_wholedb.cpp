@@ -23,6 +23,9 @@ namespace {
 bench::ScratchDatabase g_database("zbwd");
 QTemporaryDir* g_files = nullptr;
 
+const int Employees = bench::Scaled(10000, 100);
+const int TypedRows = bench::Scaled(1000000, 1000);
+
 QString exportPath() { return g_files->filePath(QStringLiteral("adatbazis.xlsx")); }
 
 void fill(db::Connection& c)
@@ -34,14 +37,14 @@ void fill(db::Connection& c)
         "  select g, 1 + g % 100, 'Telephely ' || g from generate_series(1, 200) g;"
         "insert into dolgozo (dolgozo_kod, dolgozo_pkod, dolgozo_tkod, nev, datum_szuletes) "
         "  select g, 1 + (g % 200) % 100, 1 + g % 200, 'Dolgozó Éva ' || g, date '1960-01-01' + g % 15000 "
-        "  from generate_series(1, 10000) g;"
+        "  from generate_series(1, %1) g;"
         "insert into dolgozo_alap (dolgozo_alap_pkod, dolgozo_alap_tkod, dolgozo_alap_dkod, naploszam, datum_kelt) "
         "  select 1 + (d % 200) % 100, 1 + d % 200, d, 'N-' || d || '-' || a, date '2015-03-01' + a * 365 "
-        "  from generate_series(1, 10000) d, generate_series(1, 5) a;"
+        "  from generate_series(1, %1) d, generate_series(1, 5) a;"
         "select setval(pg_get_serial_sequence('partner', 'partner_kod'), 100);"
         "select setval(pg_get_serial_sequence('telephely', 'telephely_kod'), 200);"
-        "select setval(pg_get_serial_sequence('dolgozo', 'dolgozo_kod'), 10000);"
-        "analyze;"));
+        "select setval(pg_get_serial_sequence('dolgozo', 'dolgozo_kod'), %1);"
+        "analyze;").arg(Employees));
 }
 
 qint64 totalRows(db::Connection& c)
@@ -159,7 +162,7 @@ void BM_ImportBaselineCopyFrom(benchmark::State& state)
         state.SkipWithError("COPY did not load every row");
 }
 
-const QString TypedQuery = QStringLiteral("select g as n, md5(g::text) as s from generate_series(1, 1000000) g order by g");
+const QString TypedQuery = QStringLiteral("select g as n, md5(g::text) as s from generate_series(1, %1) g order by g").arg(TypedRows);
 
 void BM_ConsoleFirstAndLastPage(benchmark::State& state)
 {
@@ -170,7 +173,7 @@ void BM_ConsoleFirstAndLastPage(benchmark::State& state)
         form.SpeedButton1Click();
         form.List.PageClick(core::RecordList::PageStep::Last);
     }
-    if (form.ZQuery.recordCount() != 50 || form.ZQuery.field(0).asInteger() != 999951)
+    if (form.ZQuery.recordCount() != 50 || form.ZQuery.field(0).asInteger() != TypedRows - 49)
         state.SkipWithError("the console did not list the last page");
 }
 
@@ -181,7 +184,7 @@ void BM_ConsoleBaselineBareLibpq(benchmark::State& state)
     const QString wrapped = QStringLiteral("select * from (\n%1\n) q").arg(TypedQuery);
     for (auto _ : state) {
         for (const QString& sql : {wrapped + QStringLiteral(" limit 50"), QStringLiteral("select count(*) from (\n%1\n) q").arg(TypedQuery),
-                                   wrapped + QStringLiteral(" limit 50 offset 999950")}) {
+                                   wrapped + QStringLiteral(" limit 50 offset %1").arg(TypedRows - 50)}) {
             PGresult* r = PQexec(c.handle(), sql.toUtf8().constData());
             benchmark::DoNotOptimize(PQntuples(r));
             PQclear(r);

@@ -179,6 +179,38 @@ int afterOrderBy(const QString& masked)
     return m.hasMatch() ? int(m.capturedEnd()) : -1;
 }
 
+// "select *" from one table (or one subquery): every result column is a
+// column of that table under its own name, which the order items can name.
+bool selectsAllOfOneTable(const QVector<LineInfo>& infos, const QStringList& sql)
+{
+    const int from = firstTopLevel(infos, sql, "FROM");
+    if (from < 0)
+        return false;
+    QString selectList;
+    for (int i = 0; i < from; ++i)
+        selectList += sql[i] + QLatin1Char(' ');
+    if (selectList.simplified().compare(QLatin1String("select *"), Qt::CaseInsensitive) != 0)
+        return false;
+    static const QRegularExpression join(QStringLiteral("\\bjoin\\b|,"), QRegularExpression::CaseInsensitiveOption);
+    for (int i = from; i < sql.size(); ++i) {
+        if (i > from && (isTopLevel(infos, i, "WHERE", sql) || isTopLevel(infos, i, "GROUP", sql)
+                         || isTopLevel(infos, i, "ORDER", sql) || endsOrderClause(infos, i, sql)))
+            break;
+        QString clause = infos[i].masked;
+        static const QRegularExpression whereOn(QStringLiteral("\\bwhere\\b.*$"), QRegularExpression::CaseInsensitiveOption);
+        clause.remove(whereOn);
+        if (join.match(clause).hasMatch())
+            return false;
+    }
+    return true;
+}
+
+bool isColumnName(const QString& expression)
+{
+    static const QRegularExpression column(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    return column.match(expression).hasMatch();
+}
+
 QString itemText(const OrderItem& item)
 {
     return item.expression + (item.descending ? QStringLiteral(" desc") : QStringLiteral(" asc"))
@@ -304,9 +336,13 @@ QVector<OrderItem> OrderItems(const QStringList& sql)
     for (int i = from; i <= text.size(); ++i) {
         if (i < text.size() && masked[i] != QLatin1Char(','))
             continue;
-        const QString itemMasked = masked.mid(from, i - from);
+        QString itemMasked = masked.mid(from, i - from);
         if (using_.match(itemMasked).hasMatch())
             return {};   // an order by operator cannot be turned round here
+        // What the mask blanked (parentheses, strings) is part of the expression, never of the suffix.
+        for (int k = 0; k < itemMasked.size(); ++k)
+            if (itemMasked[k].isSpace() && !text[from + k].isSpace())
+                itemMasked[k] = QLatin1Char('x');
         const QRegularExpressionMatch m = suffix.match(itemMasked);
         OrderItem item;
         item.expression = text.mid(from, m.capturedStart()).trimmed();
@@ -391,11 +427,11 @@ bool AddKeyBound(QStringList& sql, const QStringList& columns, bool descending, 
     // does not swallow the bound.
     int lastLine = where;
     for (int i = where + 1; i < end; ++i)
-        if (!infos[i].masked.trimmed().isEmpty() || infos[i].commentAt >= 0)
+        if (!sql[i].trimmed().isEmpty())
             lastLine = i;
     const qsizetype at = sql[where].indexOf(whereWord);
     sql[where].insert(at + 5, QLatin1String(" ("));
-    const QString close = QStringLiteral(") and ") + condition + QLatin1Char(' ');
+    const QString close = QStringLiteral(") and (") + condition + QStringLiteral(") ");
     const int comment = infos[lastLine].commentAt;
     if (comment >= 0)
         sql[lastLine].insert(comment + (lastLine == where ? 2 : 0), close);
@@ -406,24 +442,16 @@ bool AddKeyBound(QStringList& sql, const QStringList& columns, bool descending, 
 
 QStringList KeyColumns(const QStringList& sql, const QString& keyColumn, bool& descending)
 {
-    const QVector<LineInfo> infos = scan(sql);
-    const int from = firstTopLevel(infos, sql, "FROM");
-    if (from < 0 || keyColumn.isEmpty())
-        return {};
     // Every column of the table in the result under its own name: the order
     // columns' values can be read from the row by name.
-    QString selectList;
-    for (int i = 0; i < from; ++i)
-        selectList += sql[i] + QLatin1Char(' ');
-    if (selectList.simplified().compare(QLatin1String("select *"), Qt::CaseInsensitive) != 0)
+    if (keyColumn.isEmpty() || !selectsAllOfOneTable(scan(sql), sql))
         return {};
     const QVector<OrderItem> items = OrderItems(sql);
     if (items.isEmpty() || items.size() > 2)
         return {};
-    static const QRegularExpression column(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
     QStringList columns;
     for (const OrderItem& item : items) {
-        if (!column.match(item.expression).hasMatch() || item.descending != items.first().descending
+        if (!isColumnName(item.expression) || item.descending != items.first().descending
             || item.nullsFirst != item.descending)
             return {};
         columns << item.expression;
@@ -432,6 +460,29 @@ QStringList KeyColumns(const QStringList& sql, const QString& keyColumn, bool& d
         return {};
     descending = items.first().descending;
     return columns;
+}
+
+bool ReadFromEnd(QStringList& sql, const QString& limitLine)
+{
+    if (!selectsAllOfOneTable(scan(sql), sql))
+        return false;
+    const QVector<OrderItem> items = OrderItems(sql);
+    if (items.isEmpty())
+        return false;
+    QStringList outer;
+    for (OrderItem item : items) {
+        if (!isColumnName(item.expression))
+            return false;
+        item.expression = bareColumn(item.expression);
+        outer << itemText(item);
+    }
+    QStringList reversed = sql;
+    if (!ReverseOrder(reversed))
+        return false;
+    SetLimitLine(reversed, limitLine);
+    sql = QStringList{QStringLiteral("select * from (")} + reversed
+        + QStringList{QStringLiteral(") zelvo_page"), QStringLiteral("order by ") + outer.join(QStringLiteral(", "))};
+    return true;
 }
 
 QString ReversedLimitLine(int limit, qint64 offset)

@@ -65,7 +65,14 @@ enum class KeyBound { After, From, Before };
 bool AddKeyBound(QStringList& sql, const QStringList& columns, bool descending, KeyBound bound,
                  const QString& paramPrefix);
 
-// The order columns a list can be paged by key with: with "select *" and an
+// The statement that reads a page from the list's end: the order turned
+// round (ReverseOrder) with `limitLine`, inside a subquery whose rows are put
+// back in the list's order by the order columns' names. Only for "select *"
+// from one table ordered by columns (a name may be qualified); false (nothing
+// changed) for any other list.
+bool ReadFromEnd(QStringList& sql, const QString& limitLine);
+
+// The order columns a list can be paged by key with: with "select *" from one table and an
 // order of one column and then keyColumn (or keyColumn alone), all in one
 // direction (returned in `descending`) with the server's NULL placement, the
 // columns as written in the clause; else empty. The key column (unique, never

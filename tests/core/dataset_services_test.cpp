@@ -154,6 +154,26 @@ TEST(SqlPaging, OrderIsTurnedRoundForReadingFromTheEnd)
     EXPECT_EQ(byOperator, lines({"select *", "from minta", "order by nev using ~<~"}));
 }
 
+TEST(SqlPaging, PageFromTheEndIsPutBackInTheListsOrder)
+{
+    QStringList sql = lines({"select *", "from minta m", "where (m.minta_pkod=:pkod)", "order by m.nev desc, minta_kod",
+                             "  LIMIT 50 OFFSET 950"});
+    ASSERT_TRUE(core::sqlpaging::ReadFromEnd(sql, core::sqlpaging::ReversedLimitLine(20, 0)));
+    EXPECT_EQ(sql, lines({"select * from (", "select *", "from minta m", "where (m.minta_pkod=:pkod)",
+                          "order by m.nev asc nulls last, minta_kod desc nulls first", "  LIMIT 20", ") zelvo_page",
+                          "order by nev desc nulls first, minta_kod asc nulls last"}));
+    EXPECT_EQ(core::sqlpaging::ReversedLimitLine(50, 30), QStringLiteral("  LIMIT 50 OFFSET 30"));
+    for (const QStringList& refused :
+         {lines({"select *", "from minta m join minta_tetel t on t.mkod = m.minta_kod", "order by m.nev"}),
+          lines({"select *", "from minta m, minta_tetel t", "order by m.nev"}),
+          lines({"select nev, minta_kod", "from minta", "order by nev"}),
+          lines({"select *", "from minta", "order by upper(nev)"})}) {
+        QStringList copy = refused;
+        EXPECT_FALSE(core::sqlpaging::ReadFromEnd(copy, QStringLiteral("  LIMIT 5"))) << refused.join(' ').toStdString();
+        EXPECT_EQ(copy, refused);
+    }
+}
+
 TEST(SqlPaging, KeyBoundJoinsTheWhereClause)
 {
     using core::sqlpaging::KeyBound;

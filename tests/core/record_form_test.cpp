@@ -275,7 +275,8 @@ TEST_F(RecordForm, EveryWayToAPageShowsTheRowsOfTheOffsetForm)
             return keys;
         };
         auto expectPage = [&](int page, const char* how) {
-            EXPECT_EQ(f->Page(), page) << o.order << ", " << how;
+            ASSERT_TRUE(f->ZQueryMinta.isActive()) << o.order << ", " << how << ": " << messages().join('|').toStdString();
+            EXPECT_EQ(f->List.Page(), page) << o.order << ", " << how;
             EXPECT_EQ(f->Label_Of_No->text(), QString::number(page)) << o.order << ", " << how;
             EXPECT_EQ(f->RowCount(), 95) << o.order << ", " << how;
             EXPECT_EQ(shown(), expected(page)) << o.order << ", " << how << " to page " << page;
