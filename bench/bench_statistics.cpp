@@ -16,8 +16,8 @@
 
 namespace {
 
-const statdata::Scale Medium = bench::Smoke() ? statdata::Scale{} : statdata::Scale{1000, 100000, 20000, 40000};
-const statdata::Scale Large = bench::Smoke() ? statdata::Scale{} : statdata::Scale{10000, 1000000, 200000, 400000};
+const statdata::Scale Medium = bench::Smoke() ? statdata::Scale{20, 300, 300, 120} : statdata::Scale{1000, 100000, 20000, 40000};
+const statdata::Scale Large = bench::Smoke() ? statdata::Scale{20, 300, 300, 120} : statdata::Scale{10000, 1000000, 200000, 400000};
 
 bench::ScratchDatabase g_medium("zbs_m");
 bench::ScratchDatabase g_large("zbs_l");
