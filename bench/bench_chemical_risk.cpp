@@ -253,8 +253,8 @@ void BM_Print50Points(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_Duplicate50Points)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_BareDuplicate50Points)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_Duplicate50Points)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(1.0));
+BENCHMARK(BM_BareDuplicate50Points)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(1.0));
 BENCHMARK(BM_Export5000Samples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
 BENCHMARK(BM_BareWrite5000Samples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
 BENCHMARK(BM_Read5000Samples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);

@@ -81,7 +81,7 @@ void BM_YearListTwelvePasses(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
-BENCHMARK(BM_YearListOneQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_YearListOneQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(1.0));
 BENCHMARK(BM_YearListTwelvePasses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Apply(bench::SmokeOnce);
 
 } // namespace

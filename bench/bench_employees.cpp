@@ -146,11 +146,11 @@ void BM_JournalPostConcurrent(benchmark::State& state)
     c.exec(QStringLiteral("delete from dolgozo_alap where naploszam like '203%'"));
 }
 
-BENCHMARK(BM_EmployeeListFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_EmployeeListMiddlePage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_EmployeeListLastPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_EmployeeRowChange)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_JournalPostConcurrent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_EmployeeListFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_EmployeeListMiddlePage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_EmployeeListLastPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_EmployeeRowChange)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_JournalPostConcurrent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
 
 } // namespace
 

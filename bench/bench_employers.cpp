@@ -81,9 +81,9 @@ void scroll(benchmark::State& state, bool headcounts)
 void BM_EmployerGridScroll(benchmark::State& state) { scroll(state, false); }
 void BM_EmployerGridScrollWithHeadcounts(benchmark::State& state) { scroll(state, true); }
 
-BENCHMARK(BM_EmployerFormOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_EmployerGridScroll)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_EmployerGridScrollWithHeadcounts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_EmployerFormOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_EmployerGridScroll)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_EmployerGridScrollWithHeadcounts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
 
 } // namespace
 

@@ -77,8 +77,9 @@ void generate(db::Connection& c)
         "  fokozat = 'Elsőfokú', csoport = '1. csoportú', vezeto = 'gépjárművezető', teszt = repeat('0', 26),\n"
         "  munkahely = true where dolgozo_gepalk_dkod = 1;\n"
         "update dolgozo_foglalkoz set _1_1_ki = true, _3_2_ko = true, _5_10_ko = true, feorszoveg = 'Raktáros',\n"
-        "  szakvelemeny = 'szakellátó hely orvosa' where dolgozo_foglalkoz_dkod = 1;\n"
-        "vacuum analyze"));
+        "  szakvelemeny = 'szakellátó hely orvosa' where dolgozo_foglalkoz_dkod = 1;\n"));
+    // A statement of its own: VACUUM cannot run inside the transaction of a multi-statement script.
+    c.executeScript(QStringLiteral("vacuum analyze"));
 }
 
 bench::ScratchDatabase g_database("zbx");

@@ -335,13 +335,13 @@ void BM_ExaminationReport(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_DeletePointRoutine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_DeletePointBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_DeletePointRowByRow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_ExaminationFromSampleRoutine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_ExaminationFromSampleBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_ExaminationFromSampleRowByRow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_ExaminationReport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_DeletePointRoutine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_DeletePointBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_DeletePointRowByRow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_ExaminationFromSampleRoutine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_ExaminationFromSampleBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_ExaminationFromSampleRowByRow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_ExaminationReport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
 
 } // namespace
 

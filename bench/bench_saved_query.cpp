@@ -95,9 +95,9 @@ void BM_PrintoutPrepare10000Rows(benchmark::State& state)
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_SavedQueryIntoForm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_SameStatementBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_PrintoutPrepare10000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_SavedQueryIntoForm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_SameStatementBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_PrintoutPrepare10000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
 
 } // namespace
 

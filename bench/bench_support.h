@@ -38,8 +38,16 @@ inline int Scaled(int full, int smoke)
     return Smoke() ? smoke : full;
 }
 
-// Applied last to every registered benchmark: one iteration in the smoke run
-// (an explicit iteration count wins over any minimum time).
+// The minimum time of a benchmark that runs for a time: in the smoke run a
+// millisecond, which one iteration of any of them exceeds.
+inline double SmokeMinTime(double full)
+{
+    return Smoke() ? 0.001 : full;
+}
+
+// Applied last to every benchmark with a fixed or the default number of
+// iterations (the library refuses an iteration count beside a minimum time):
+// one iteration in the smoke run.
 inline void SmokeOnce(benchmark::internal::Benchmark* b)
 {
     if (Smoke())

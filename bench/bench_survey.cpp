@@ -246,11 +246,11 @@ void BM_Printout(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_FormCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_RoutineCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_RowByRowCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_Printout)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_FormCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_RoutineCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_RowByRowCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_Printout)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
 
 } // namespace
 

@@ -145,8 +145,8 @@ void BM_ImportBareLibpq(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_MoveOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Apply(bench::SmokeOnce);
-BENCHMARK(BM_MoveRowByRow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_MoveOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(1.0));
+BENCHMARK(BM_MoveRowByRow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(1.0));
 BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
 BENCHMARK(BM_ImportXls)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
 BENCHMARK(BM_ImportBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
