@@ -20,12 +20,14 @@
 
 namespace {
 
-constexpr int Employers = 1000;
-constexpr int Employees = 100000;
+const int Employers = bench::Scaled(1000, 10);
+const int Employees = bench::Scaled(100000, 100);
 constexpr int StatusesEach = 5;
 
 bench::ScratchDatabase g_database("zbwd");
 QTemporaryDir* g_files = nullptr;
+
+const int TypedRows = bench::Scaled(1000000, 1000);
 
 QString exportPath() { return g_files->filePath(QStringLiteral("adatbazis.xlsx")); }
 
@@ -166,7 +168,7 @@ void BM_ImportBaselineCopyFrom(benchmark::State& state)
         state.SkipWithError("COPY did not load every row");
 }
 
-const QString TypedQuery = QStringLiteral("select g as n, md5(g::text) as s from generate_series(1, 1000000) g order by g");
+const QString TypedQuery = QStringLiteral("select g as n, md5(g::text) as s from generate_series(1, %1) g order by g").arg(TypedRows);
 
 void BM_ConsoleFirstAndLastPage(benchmark::State& state)
 {
@@ -177,7 +179,7 @@ void BM_ConsoleFirstAndLastPage(benchmark::State& state)
         form.SpeedButton1Click();
         form.List.PageClick(core::RecordList::PageStep::Last);
     }
-    if (form.ZQuery.recordCount() != 50 || form.ZQuery.field(0).asInteger() != 999951)
+    if (form.ZQuery.recordCount() != 50 || form.ZQuery.field(0).asInteger() != TypedRows - 49)
         state.SkipWithError("the console did not list the last page");
 }
 
@@ -188,7 +190,7 @@ void BM_ConsoleBaselineBareLibpq(benchmark::State& state)
     const QString wrapped = QStringLiteral("select * from (\n%1\n) q").arg(TypedQuery);
     for (auto _ : state) {
         for (const QString& sql : {wrapped + QStringLiteral(" limit 50"), QStringLiteral("select count(*) from (\n%1\n) q").arg(TypedQuery),
-                                   wrapped + QStringLiteral(" limit 50 offset 999950")}) {
+                                   wrapped + QStringLiteral(" limit 50 offset %1").arg(TypedRows - 50)}) {
             PGresult* r = PQexec(c.handle(), sql.toUtf8().constData());
             benchmark::DoNotOptimize(PQntuples(r));
             PQclear(r);
@@ -196,12 +198,12 @@ void BM_ConsoleBaselineBareLibpq(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ExportBaselineCopyTo)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ImportBaselineCopyFrom)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ConsoleFirstAndLastPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ConsoleBaselineBareLibpq)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ExportBaselineCopyTo)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ImportBaselineCopyFrom)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ConsoleFirstAndLastPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ConsoleBaselineBareLibpq)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->Apply(bench::SmokeOnce);
 
 } // namespace
 
