@@ -5,6 +5,7 @@
 #include "core/fomenu.h"
 #include "core/formregistry.h"
 #include "core/login.h"
+#include "core/rowcopy.h"
 #include "core/schema.h"
 #include "platform/db/pgvalue.h"
 #include "platform/ui/db_grid.h"
@@ -309,6 +310,7 @@ void TFormAdmin_Teszt::SpeedButton1Click()
     }
     // Runs exactly once; nothing of it is run again for a count or a page.
     const db::pg::Result result = db::pg::exec(conn.handle(), statement, {});
+    core::ForgetTableColumns();   // the statement may have changed a table
     QString status = QString::fromUtf8(PQcmdStatus(result.get()));
     if (PQresultStatus(result.get()) == PGRES_TUPLES_OK && !status.contains(QLatin1Char(' ')))
         status += QLatin1Char(' ') + QString::number(PQntuples(result.get()));
@@ -433,6 +435,7 @@ bool TFormAdmin_Teszt::RunUpdateScript(const QString& fileName)
         conn.startTransaction();
         conn.executeScript(text);
         conn.commit();
+        core::ForgetTableColumns();
     } catch (const std::exception& e) {
         conn.rollback();
         const auto* dbError = dynamic_cast<const db::Error*>(&e);
