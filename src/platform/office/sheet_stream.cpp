@@ -29,18 +29,6 @@ std::string columnLetters(int column)
     return s;
 }
 
-QVariant dateFromSerial(double serial, bool system1904)
-{
-    // Day 0 is 1899-12-30 in the 1900 system (so that day 61 is 1900-03-01,
-    // past the system's leap-day slip) and 1904-01-01 in the 1904 system.
-    const QDate base = system1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
-    const QDate d = base.addDays(qint64(std::floor(serial)));
-    const double frac = serial - std::floor(serial);
-    if (frac == 0)
-        return d;
-    return QDateTime(d, QTime(0, 0).addMSecs(int(std::llround(frac * 86400000.0))));
-}
-
 namespace {
 
 using namespace std::literals;
@@ -1341,7 +1329,9 @@ private:
                 const double d = QByteArray::fromRawData(v.data(), qsizetype(v.size())).toDouble(&ok);
                 if (!ok)
                     x.bad();
-                const Cell cell = date ? Cell{Cell::Date, dateFromSerial(d, m_1904)} : Cell{Cell::Number, d};
+                // A day number that names no date stays a number, as in SheetReader.
+                const QVariant asDate = date ? dateFromSerial(d, m_1904) : QVariant();
+                const Cell cell = asDate.isValid() ? Cell{Cell::Date, asDate} : Cell{Cell::Number, d};
                 type = cell.type;
                 m_arena += cell.text().toStdString();
             }

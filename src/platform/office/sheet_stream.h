@@ -121,8 +121,5 @@ public:
     using Error::Error;
 };
 
-// A spreadsheet serial day number as a date (QDate) or a date with a time
-// (QDateTime), in the 1900 or the 1904 date system.
-QVariant dateFromSerial(double serial, bool system1904);
 
 } // namespace office

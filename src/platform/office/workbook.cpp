@@ -120,6 +120,8 @@ QString megabytes(qint64 bytes)
     return QStringLiteral("%1 KB").arg(std::max<qint64>(1, bytes >> 10));
 }
 
+} // namespace
+
 // Excel's day numbers of the 1900 date system count 1900-02-29, a day that
 // never was: day 1 is 1900-01-01, day 59 1900-02-28, day 61 1900-03-01.
 // Day 0 ("1900-01-00") and day 60 ("1900-02-29") name no real date.
@@ -129,7 +131,7 @@ constexpr double LastSerial1904 = LastSerial1900 - 1462;
 // Spreadsheet serial day number to a date (null when the serial names no
 // date Excel would show: before day 1, day 60 of the 1900 system, beyond
 // 9999-12-31, not a number).
-QVariant serialToDateValue(double serial, bool system1904)
+QVariant dateFromSerial(double serial, bool system1904)
 {
     if (!std::isfinite(serial))
         return {};
@@ -150,7 +152,6 @@ QVariant serialToDateValue(double serial, bool system1904)
     return QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms));
 }
 
-} // namespace
 
 // What one workbook may cost: the bytes its package members unpack to, and
 // the memory the reader holds for it (shared strings, the cells of
@@ -705,7 +706,7 @@ private:
         if (style >= 0 && style < m_dateStyle.size() && m_dateStyle[style]) {
             // A day number that names no date (Excel shows it as "#####" or
             // as 1900-01-00) stays a number.
-            const QVariant date = serialToDateValue(d, m_1904);
+            const QVariant date = dateFromSerial(d, m_1904);
             if (date.isValid())
                 return {Cell::Date, date};
         }

@@ -200,4 +200,10 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// A spreadsheet serial day number as a date (QDate) or a date with a time
+// (QDateTime), in the 1900 or the 1904 date system, as Excel shows it; null
+// where the number names no date (before day 1, day 60 of the 1900 system,
+// beyond 9999-12-31, not a number).
+QVariant dateFromSerial(double serial, bool system1904);
+
 } // namespace office
