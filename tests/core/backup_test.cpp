@@ -181,7 +181,9 @@ TEST_F(BackupTest, BackupOntoAFileSystemWithoutHardLinks)
     form->SpeedButtonCopyClick();
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("A mentés sikeres.")});
     ASSERT_TRUE(QFile::exists(form->BackupFile));
-    EXPECT_EQ(QDir(stick.folder).entryList(QDir::Files), QStringList{QFileInfo(form->BackupFile).fileName()});
+    const QString backupName = QFileInfo(form->BackupFile).fileName();
+    EXPECT_EQ(QDir(stick.folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{backupName, backupName + QStringLiteral(".sha256")}));   // the archive and its checksum
     const auto listed = os::ProcessLauncher().run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), form->BackupFile});
     EXPECT_TRUE(listed.succeeded()) << listed.output.toStdString();
     EXPECT_TRUE(listed.output.contains("TABLE DATA public partner"));
@@ -202,7 +204,8 @@ TEST_F(BackupTest, BackupOntoAFileSystemWithoutHardLinks)
     QFile after(form->BackupFile);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
-    EXPECT_EQ(QDir(stick.folder).entryList(QDir::Files), QStringList{QFileInfo(form->BackupFile).fileName()});
+    EXPECT_EQ(QDir(stick.folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{backupName, backupName + QStringLiteral(".sha256")}));
 
     // The name taken while pg_dump runs (another workstation's backup of the
     // same second): the rename does not replace it either.
@@ -228,7 +231,7 @@ TEST_F(BackupTest, BackupOntoAFileSystemWithoutHardLinks)
     QFile other(taken);
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     EXPECT_EQ(other.readAll(), QByteArray("masik\n"));
-    EXPECT_EQ(QDir(stick.folder).entryList(QDir::Files).size(), 2);   // no temporary file left
+    EXPECT_EQ(QDir(stick.folder).entryList(QDir::Files).size(), 3);   // no temporary file left beside the three
 }
 
 TEST_F(BackupTest, ScriptGetsItsArgumentsAndThePasswordInTheEnvironment)
