@@ -33,7 +33,7 @@ namespace {
 
 const int Employers = bench::Scaled(10000, 20);
 const int Employees = bench::Scaled(200000, 400);
-const int Opinions = bench::Scaled(100000, 200);
+const int Opinions = bench::Scaled(100000, 2000);   // validity dates reach the due year also in the smoke run
 constexpr int HistoryRows = 50;
 constexpr int DueYear = 2030;
 
