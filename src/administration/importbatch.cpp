@@ -1,6 +1,7 @@
 #include "administration/importbatch.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/copy_in.h"
 #include "platform/db/error.h"
 
 #include <QMap>
@@ -155,9 +156,50 @@ void ImportBatch::sendGroup(const core::TableInfo& t, const QVector<Pending*>& r
     for (int c = 0; c < used.size(); ++c)
         if (used[c])
             columns << c;
+    if (block.size() > 1 && !columns.isEmpty() && copyBlock(t, block, columns))
+        return;
     const int perStatement = std::max(1, std::min(m_blockSize, kMaxParameters / std::max<int>(1, columns.size())));
     for (int from = 0; from < block.size(); from += perStatement)
         sendRange(t, block, columns, from, std::min<int>(block.size(), from + perStatement));
+}
+
+bool ImportBatch::copyBlock(const core::TableInfo& t, const QVector<Pending*>& block, const QVector<int>& columns)
+{
+    // COPY has no per-row default: a block where some row leaves a column
+    // to its default goes as INSERTs.
+    std::vector<QVector<QVariant>> values;
+    values.reserve(size_t(block.size()));
+    for (Pending* p : block) {
+        QVector<QVariant> row;
+        row.reserve(columns.size());
+        for (int c : columns) {
+            if (!p->values[c])
+                return false;
+            row.push_back(*p->values[c]);
+        }
+        values.push_back(std::move(row));
+    }
+    QStringList names;
+    for (int c : columns)
+        names << t.columns[c].name;
+    try {
+        m_conn.underSavepoint([&] { db::copyIn(m_conn, t.name, names, values); });
+    } catch (const db::Error& e) {
+        if (!isRefusal(e))
+            throw;
+        // Nothing of the block was stored: the INSERTs find the refused rows.
+        return false;
+    }
+    int passed = 0;
+    for (Pending* p : block) {
+        m_rows[p->id].state = State::Stored;
+        passed += p->passedOver;
+    }
+    if (passedOver && passed > 0)
+        passedOver(passed);
+    if (stored)
+        stored(t.name);
+    return true;
 }
 
 void ImportBatch::sendRange(const core::TableInfo& t, const QVector<Pending*>& rows, const QVector<int>& columns,

@@ -6,7 +6,8 @@
 // about a block of rows is waiting, they are sent parents first, one
 // multi-row INSERT per table and block, with the keys taken beforehand from
 // the tables' sequences (so a child is linked before its parent reaches the
-// server). A block the server refuses for its data or a constraint (SQLSTATE
+// server). A block whose rows all give every column goes by one COPY. A
+// block the server refuses for its data or a constraint (SQLSTATE
 // classes 22 and 23) is halved under savepoints down to the single row,
 // which is refused; the rows hanging on a refused row are dropped unsent.
 // Any other error is thrown.
@@ -98,6 +99,9 @@ private:
 
     void sendGroup(const core::TableInfo& t, const QVector<Pending*>& rows);
     void sendRange(const core::TableInfo& t, const QVector<Pending*>& rows, const QVector<int>& columns, int from, int to);
+    // The whole block by one COPY; false when it cannot go so or the server
+    // refused a row of it (nothing is stored then).
+    bool copyBlock(const core::TableInfo& t, const QVector<Pending*>& block, const QVector<int>& columns);
     void replay();
 
     db::Connection& m_conn;

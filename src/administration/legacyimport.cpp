@@ -319,17 +319,28 @@ void LegacyImporter::stamp(const core::TableInfo& t, Values& v, bool insert)
 {
     if (!t.stamped)
         return;
-    const QString time = QTime::currentTime().toString(QStringLiteral("H:mm:ss"));
-    if (insert) {
-        setColumn(t, v, QStringLiteral("c_userid"), m_user.login);
-        setColumn(t, v, QStringLiteral("c_date"), QDate::currentDate());
-        setColumn(t, v, QStringLiteral("c_time"), time);
-        setColumn(t, v, QStringLiteral("group_name"), m_user.groupName);
-    } else {
-        setColumn(t, v, QStringLiteral("m_userid"), m_user.login);
-        setColumn(t, v, QStringLiteral("m_date"), QDate::currentDate());
-        setColumn(t, v, QStringLiteral("m_time"), time);
+    auto columns = m_stampColumns.constFind(t.name);
+    if (columns == m_stampColumns.constEnd()) {
+        auto index = [&](const char* name) { return t.columnIndex(QLatin1String(name)); };
+        columns = m_stampColumns.insert(
+            t.name, {{index("c_userid"), index("c_date"), index("c_time"), index("group_name")},
+                 {index("m_userid"), index("m_date"), index("m_time"), -1}});
     }
+    if (!m_stampAge.isValid() || m_stampAge.hasExpired(1000)) {
+        m_stampDate = QDate::currentDate();
+        m_stampTime = QTime::currentTime().toString(QStringLiteral("H:mm:ss"));
+        m_stampAge.start();
+    }
+    const StampColumns& c = insert ? columns->first : columns->second;
+    auto set = [&v](int i, const QVariant& value) {
+        if (i >= 0)
+            v[i] = value;
+    };
+    set(c.userId, m_user.login);
+    set(c.date, m_stampDate);
+    set(c.time, m_stampTime);
+    if (insert)
+        set(c.group, m_user.groupName);
 }
 
 std::optional<qint64> LegacyImporter::insert(const core::TableInfo& t, const Values& v, const QString& oldKey)

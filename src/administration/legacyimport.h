@@ -17,7 +17,10 @@
 #include "administration/olddata.h"
 #include "core/tablecatalogue.h"
 
+#include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -185,6 +188,16 @@ private:
     QStringList m_notes;         // the log lines of the values the last mapRow cut or passed over
     QStringList m_unpairedMaps;  // of the last preflight
     QSet<QString> m_unpairedLogged;
+    // The stamp's columns per table and its date and time, read again only
+    // when a second has passed: the clock and the column look-ups by name
+    // cost more than the rest of a copied row.
+    struct StampColumns {
+        int userId, date, time, group;   // -1 where the table lacks the column
+    };
+    QHash<QString, QPair<StampColumns, StampColumns>> m_stampColumns;   // by table: insert, change
+    QDate m_stampDate;
+    QString m_stampTime;
+    QElapsedTimer m_stampAge;
 };
 
 } // namespace administration

@@ -97,35 +97,44 @@ std::optional<qint64> OldData::asInteger(const QVariant& v)
 
 const QVector<int>& OldData::select(const QString& tableName, const QStringList& fields, const QVector<qint64>& values)
 {
-    const QString key = tableName.toLower() + QLatin1Char('|') + fields.join(QLatin1Char('|')).toLower();
-    auto it = m_indexes.find(key);
-    if (it == m_indexes.end()) {
-        const OldTable& t = table(tableName);
-        Index index;
-        QVector<int> cols;
-        for (const QString& f : fields) {
-            cols.push_back(t.fieldIndex(f));
-            if (cols.last() < 0)
-                missingField(t, f);
-        }
-        {
-            for (int r = 0; r < t.rows.size(); ++r) {
-                QVector<qint64> k;
-                k.reserve(cols.size());
-                for (int c : cols) {
-                    const auto n = asInteger(t.rows[r][c]);
-                    if (!n)
-                        break;
-                    k.push_back(*n);
-                }
-                if (k.size() == cols.size())
-                    index.groups[k].push_back(r);
-            }
-        }
-        it = m_indexes.insert(key, std::move(index));
+    // A copier asks the same table and fields for each parent row: the index
+    // of the last question serves without building its name again.
+    if (!m_lastIndex || tableName != m_lastTable || fields != m_lastFields) {
+        const QString key = tableName.toLower() + QLatin1Char('|') + fields.join(QLatin1Char('|')).toLower();
+        std::shared_ptr<Index>& index = m_indexes[key];
+        if (!index)
+            index = buildIndex(tableName, fields);
+        m_lastIndex = index;
+        m_lastTable = tableName;
+        m_lastFields = fields;
     }
-    const auto g = it->groups.constFind(values);
-    return g == it->groups.constEnd() ? m_none : *g;
+    const auto g = m_lastIndex->groups.constFind(values);
+    return g == m_lastIndex->groups.constEnd() ? m_none : *g;
+}
+
+std::shared_ptr<OldData::Index> OldData::buildIndex(const QString& tableName, const QStringList& fields)
+{
+    const OldTable& t = table(tableName);
+    auto index = std::make_shared<Index>();
+    QVector<int> cols;
+    for (const QString& f : fields) {
+        cols.push_back(t.fieldIndex(f));
+        if (cols.last() < 0)
+            missingField(t, f);
+    }
+    for (int r = 0; r < t.rows.size(); ++r) {
+        QVector<qint64> k;
+        k.reserve(cols.size());
+        for (int c : cols) {
+            const auto n = asInteger(t.rows[r][c]);
+            if (!n)
+                break;
+            k.push_back(*n);
+        }
+        if (k.size() == cols.size())
+            index->groups[k].push_back(r);
+    }
+    return index;
 }
 
 QVector<int> OldData::orderedBy(const QString& tableName, const QString& field)

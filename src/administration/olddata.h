@@ -66,7 +66,11 @@ private:
     };
     QString m_folder;
     QHash<QString, std::shared_ptr<OldTable>> m_tables;   // by lower-case name
-    QHash<QString, Index> m_indexes;                      // table|field|field...
+    std::shared_ptr<Index> buildIndex(const QString& table, const QStringList& fields);
+    QHash<QString, std::shared_ptr<Index>> m_indexes;     // table|field|field...
+    std::shared_ptr<Index> m_lastIndex;                   // of the last select
+    QString m_lastTable;
+    QStringList m_lastFields;
     QStringList m_notes;
     const QVector<int> m_none;
 };
