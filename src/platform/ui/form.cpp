@@ -57,7 +57,7 @@ QMargins frameMargins(const QWidget* w)
     if (w->isVisible() && frame != client)
         return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                 frame.bottom() - client.bottom()};
-    const int border = 4;
+    const int border = 2;
     const int title = qMax(w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w),
                            QFontMetrics(QApplication::font()).height() + 12);
     return {border, title + border, border, border};
@@ -161,6 +161,9 @@ QSize Form::roomOnScreen() const
     const QScreen* s = screen();
     if (!s)
         return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    // A maximised window is fitted to the screen by the platform itself.
+    if (windowState() & Qt::WindowMaximized)
+        return s->availableGeometry().size();
     return s->availableGeometry().size().shrunkBy(frameMargins(this)).expandedTo({0, 0});
 }
 
@@ -184,11 +187,15 @@ void Form::setVisible(bool visible)
             setProperty(GivenSizeProperty, testAttribute(Qt::WA_Resized) ? size() : minimumSize());
             setMinimumSize(minimumSize().boundedTo(roomOnScreen()));
         }
-        const QSize size = openingSize();
-        // A fixed size (setFixedSize) follows its contents: a larger font
-        // makes a fixed-size box larger too.
-        if (minimumSize() == maximumSize() && size != minimumSize())
+        QSize size = openingSize();
+        // A fixed size (setFixedSize) keeps what its contents cannot do
+        // without: a larger font makes a fixed-size box larger too.
+        if (minimumSize() == maximumSize()) {
+            size = minimumSize();
+            if (layout())
+                size = size.expandedTo(layout()->totalMinimumSize()).boundedTo(roomOnScreen());
             setFixedSize(size);
+        }
         resize(size);
     }
     if (visible && !isVisible() && centredOnScreen) {
@@ -213,6 +220,8 @@ void Form::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, [this, first] {
             if (!isVisible())
                 return;
+            // The layouts take in what the opening changed (a list's widened columns) first.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             growToOpeningSize(this);
             // Later openings start from the size the first one settled at.
             if (first)
