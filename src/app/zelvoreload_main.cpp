@@ -1,3 +1,4 @@
+#include "platform/ui/fonts.h"
 #include "restore/form_restore.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelvoReload"));
     QApplication::setApplicationVersion(QStringLiteral(ZELVO_VERSION));
+    ui::useDesignedFont();
     restore::TFormRestore form;
     form.show();
     return app.exec();

@@ -81,7 +81,6 @@ TFormSelectData::TFormSelectData(QWidget* parent) : ui::Form(parent)
 
     DBNavPanel = new QWidget(this);
     DBNavPanel->setObjectName(QStringLiteral("DBNavPanel"));
-    DBNavPanel->setFixedHeight(33);
     auto* bar = new QHBoxLayout(DBNavPanel);
     bar->setContentsMargins(4, 4, 4, 4);
     EditFind = new QLineEdit(DBNavPanel);

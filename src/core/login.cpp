@@ -230,7 +230,11 @@ TFormConnect::TFormConnect(App& app, QWidget* parent)
     setObjectName(QStringLiteral("FormConnect"));
     setWindowTitle(QStringLiteral("Bejelentkezés"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // At least this size, grown to what the texts need in the font in use.
     setFixedSize(240, 128);
+    // Each showing (the first login and every re-login) stands in the
+    // middle of the screen, whatever the main window does.
+    centredOnScreen = true;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);

@@ -1,6 +1,7 @@
 #include "core/printpanel.h"
 
 #include "core/recordlist.h"
+#include "platform/ui/form.h"
 #include "platform/ui/speed_button.h"
 
 #include <QBoxLayout>
@@ -107,6 +108,12 @@ void TPanelPrinterCenter::SetAll(bool on)
 void TPanelPrinterCenter::Popup()
 {
     adjustSize();
+    // A form smaller than the panel grows to hold it, within the screen.
+    if (auto* form = qobject_cast<ui::Form*>(parentWidget())) {
+        const QSize need = form->size().expandedTo(size()).boundedTo(form->roomOnScreen());
+        if (need != form->size())
+            form->resize(need);
+    }
     Centre();
     show();
     raise();
@@ -125,7 +132,11 @@ void TPanelPrinterCenter::Centre()
     const QWidget* form = parentWidget();
     if (!form)
         return;
-    move((form->width() - 785) / 2 + 240, (form->height() - 500) / 2 + 80);
+    // The form's formula, moved in where it would put a part of the panel
+    // (its start button, say) past the form's edge.
+    const int left = (form->width() - 785) / 2 + 240;
+    const int top = (form->height() - 500) / 2 + 80;
+    move(qBound(0, left, qMax(0, form->width() - width())), qBound(0, top, qMax(0, form->height() - height())));
 }
 
 bool TPanelPrinterCenter::eventFilter(QObject* watched, QEvent* event)

@@ -17,7 +17,9 @@ namespace core {
 // them, with "all" and "none" buttons), room for further option controls,
 // "Nyomtatás indítása" and a close button. It floats over its form and keeps
 // the form's centring formula on every resize of the form:
-//   left = (form width - 785) / 2 + 240, top = (form height - 500) / 2 + 80.
+//   left = (form width - 785) / 2 + 240, top = (form height - 500) / 2 + 80,
+// moved in as far as needed to lie whole on the form; a form smaller than the
+// panel grows to hold it when the panel pops up.
 //
 //   auto* panel = new TPanelPrinterCenter(this, TPanelPrinterCenter::Radio,
 //                                         {"Orvosi igazolás nyomtatása", "Nyilatkozat nyomtatása"});

@@ -28,8 +28,9 @@ namespace {
 constexpr int DesignWidth = 795;
 constexpr int DesignHeight = 498;
 constexpr int ClientPanelWidth = DesignWidth - 8;
-// Height of the form that PanelClient leaves free (the frame and its bottom margin).
-constexpr int ClientHeightReserve = 44;
+// The form's margin under the button bar and beside the client column.
+constexpr int BottomMargin = 4;
+constexpr int SideMargin = 4;
 
 class OwnerDrawnTabBar : public QTabBar {
 protected:
@@ -250,34 +251,83 @@ void TFormSablon::FormClose()
     List.CloseList();
 }
 
+QVector<QWidget*> TFormSablon::shownButtonBars() const
+{
+    QVector<QWidget*> bars;
+    for (const QPointer<QWidget>& bar : m_buttonBars)
+        if (bar && !bar->isHidden())
+            bars << bar.data();
+    return bars;
+}
+
 void TFormSablon::FormResize()
 {
     if (!PanelClient)
         return;
-    // The panel is placed by the outer size of the window (frame included);
-    // its height is held to the client area left inside the frame.
-    const QRect outer = frameGeometry();
-    const int areaHeight = qMax(0, qMin(outer.height() - ClientHeightReserve, height()));
+    // The button bars stand under the client area, outside its scrolling:
+    // when the contents do not fit, they scroll and the buttons stay in sight.
+    const QVector<QWidget*> bars = shownButtonBars();
+    int barsHeight = 0;
+    for (QWidget* bar : bars)
+        barsHeight += bar->sizeHint().height();
+    const int areaHeight = qMax(0, height() - barsHeight - BottomMargin);
     const QSize need = PanelClient->minimumSizeHint().expandedTo(PanelClient->minimumSize());
     const int scrollBar = need.height() > areaHeight ? m_clientArea->verticalScrollBar()->sizeHint().width() : 0;
-    if (ClientFillsForm) {
-        m_clientArea->setGeometry(4, 0, qMax(0, width() - 8), qMax(0, height() - 4));
-        return;
+    int left = SideMargin;
+    int areaWidth = qMax(0, width() - 2 * SideMargin);
+    if (!ClientFillsForm) {
+        // The column is as wide as the design, or as its contents need, within the form.
+        const QRect outer = frameGeometry();
+        const int panelWidth = qMax(ClientPanelWidth, PanelClient->sizeHint().width());
+        areaWidth = qMin(panelWidth + scrollBar, areaWidth);
+        left = panelWidth == ClientPanelWidth && !scrollBar ? (outer.width() - DesignWidth) / 2 + SideMargin
+                                                            : (width() - areaWidth) / 2;
     }
-    // The column is as wide as the design, or as its contents need, within the form.
-    const int panelWidth = qMax(ClientPanelWidth, PanelClient->sizeHint().width());
-    const int areaWidth = qMin(panelWidth + scrollBar, qMax(0, width() - 8));
-    const int left = panelWidth == ClientPanelWidth && !scrollBar ? (outer.width() - DesignWidth) / 2 + 4
-                                                                  : (width() - areaWidth) / 2;
     m_clientArea->setGeometry(left, 0, areaWidth, areaHeight);
+    // The area fits its contents anew (its widget grows to what a list opened
+    // under an edit needs, with a scroll bar), also when its own size stays.
+    m_clientArea->setWidgetResizable(true);
+    int top = areaHeight;
+    for (QWidget* bar : bars) {
+        const int h = bar->sizeHint().height();
+        bar->setGeometry(left, top, areaWidth, h);
+        top += h;
+    }
+}
+
+void TFormSablon::PinButtonBar(QWidget* bar)
+{
+    m_buttonBars << bar;
+    bar->setParent(this);
+    bar->setAutoFillBackground(true);
+}
+
+bool TFormSablon::eventFilter(QObject* watched, QEvent* event)
+{
+    // The form watches the application's events (ui::Form): when a button
+    // bar is shown, hidden or grown, the client area makes room for it; when
+    // the contents grow (a list opened under an edit), the client area takes
+    // its scroll bar.
+    if (event->type() == QEvent::LayoutRequest && watched == PanelClient)
+        FormResize();
+    else if ((event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::LayoutRequest)
+             && watched->isWidgetType() && static_cast<QWidget*>(watched)->parentWidget() == this)
+        for (const QPointer<QWidget>& bar : m_buttonBars)
+            if (bar == watched)
+                FormResize();
+    return ui::Form::eventFilter(watched, event);
 }
 
 QSize TFormSablon::contentsSizeHint() const
 {
     if (!PanelClient)
         return {};
-    const QSize need = PanelClient->sizeHint().expandedTo(PanelClient->minimumSizeHint());
-    return {need.width() + 8, need.height() + ClientHeightReserve};
+    QSize need = PanelClient->sizeHint().expandedTo(PanelClient->minimumSizeHint());
+    for (QWidget* bar : shownButtonBars()) {
+        const QSize hint = bar->sizeHint();
+        need = {qMax(need.width(), hint.width()), need.height() + hint.height()};
+    }
+    return {need.width() + 2 * SideMargin, need.height() + BottomMargin};
 }
 
 void TFormSablon::PrintKey()
@@ -372,7 +422,7 @@ TFormSablon02::TFormSablon02(App& app, QWidget* parent) : TFormSablon(app, paren
     PanelAlap = makePanel(PanelClient, "PanelAlap");
     m_column->addWidget(PanelAlap);
 
-    DBNavPanel = makePanel(PanelClient, "DBNavPanel");
+    DBNavPanel = makePanel(this, "DBNavPanel");
     auto* bar = tightLayout(new QHBoxLayout(DBNavPanel));
     SpeedButtonPrint = makeButton(DBNavPanel, "SpeedButtonPrint", QStringLiteral("Nyomtatás <F5>"));
     SpeedButtonDelete = makeButton(DBNavPanel, "SpeedButtonDelete", QStringLiteral("Törlés <Delete>"));
@@ -387,7 +437,7 @@ TFormSablon02::TFormSablon02(App& app, QWidget* parent) : TFormSablon(app, paren
                            SpeedButton_Refresh, SpeedButtonHelp})
         bar->addWidget(b);
     bar->addStretch();
-    m_column->addWidget(DBNavPanel);
+    PinButtonBar(DBNavPanel);
     connect(SpeedButtonHelp, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButtonHelpClick(); }); });
 
     List.grid = DBGrid;
@@ -697,7 +747,7 @@ TFormSablon06::TFormSablon06(App& app, QWidget* parent) : TFormSablon(app, paren
     column->addWidget(buildFindPanel(PanelClient, QStringLiteral("Keresőablak bezárása")));
     PanelAlap = makePanel(PanelClient, "PanelAlap");
     column->addWidget(PanelAlap);
-    DBNavPanel = makePanel(PanelClient, "DBNavPanel");
+    DBNavPanel = makePanel(this, "DBNavPanel");
     auto* bar = tightLayout(new QHBoxLayout(DBNavPanel));
     SpeedButtonImport = makeButton(DBNavPanel, "SpeedButtonImport", QStringLiteral("Importálás indítása"));
     SpeedButtonImport->hide();
@@ -709,7 +759,7 @@ TFormSablon06::TFormSablon06(App& app, QWidget* parent) : TFormSablon(app, paren
     for (QToolButton* b : {SpeedButtonImport, SpeedButtonExport, SpeedButtonHelp, SpeedButton_Refresh})
         bar->addWidget(b);
     bar->addStretch();
-    column->addWidget(DBNavPanel);
+    PinButtonBar(DBNavPanel);
     connect(SpeedButtonImport, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButtonImportClick(); }); });
     connect(SpeedButtonExport, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButtonExportClick(); }); });
     connect(SpeedButtonHelp, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButtonHelpClick(); }); });

@@ -2,6 +2,7 @@
 #include "core/recordlist.h"
 #include "platform/ui/form.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QTabWidget>
 
@@ -87,7 +88,9 @@ public:
     // Number of report layouts the form holds (steps the splash's print progress).
     int PrintLayouts = 0;
 
-    // PanelClient sits in a scroll area: a form taller than the screen scrolls.
+    // PanelClient sits in a scroll area: a form taller than the screen
+    // scrolls its contents; the button bar (DBNavPanel of TFormSablon02,
+    // 05 and 06) stays under it, in sight.
     QWidget* PanelClient = nullptr;
     QWidget* PanelAlap = nullptr;
     QWidget* DBNavPanel = nullptr;
@@ -160,6 +163,12 @@ protected:
 
     // True: PanelClient takes the form's whole width instead of the centred column.
     bool ClientFillsForm = false;
+    // Makes `bar` a button bar of the form: the pinned bars stand under the
+    // client area, as wide as it, and stay in sight when it scrolls; a
+    // hidden bar takes no room.
+    void PinButtonBar(QWidget* bar);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QVector<QWidget*> shownButtonBars() const;
     // What PanelClient needs, with the room the form keeps around it.
     QSize contentsSizeHint() const override;
 
@@ -176,6 +185,7 @@ protected:
 private:
     App& m_app;
     QScrollArea* m_clientArea = nullptr;
+    QVector<QPointer<QWidget>> m_buttonBars;   // pinned under the client area, top to bottom
 };
 
 // The record-form template: paging bar, grid, quick-find panel, edit panel

@@ -12,6 +12,7 @@
 #include "platform/os/printers.h"
 #include "platform/os/single_instance_lock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -91,6 +92,8 @@ int runClient(int argc, char** argv, const std::function<void(App&)>& registerFo
     // Hungarian throughout: month and day names of the calendars and date
     // controls, whatever the workstation's own locale.
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    // The designed font, so that the forms look alike on every workstation.
+    ui::useDesignedFont();
     // Qt's own texts (message box buttons, file dialogs) in Hungarian.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -126,7 +126,7 @@ TFormRestore::TFormRestore(const QString& toolFolder, QWidget* parent)
 
     PanelTitle = new TitleStrip(this);
     PanelTitle->setObjectName(QStringLiteral("PanelTitle"));
-    PanelTitle->setFixedHeight(30);
+    PanelTitle->setFixedHeight(qMax(30, PanelTitle->fontMetrics().height() + 12));
     PanelTitle->setAttribute(Qt::WA_StyledBackground);
     PanelTitle->setStyleSheet(QStringLiteral("#PanelTitle { background: #1d3c5e; }"));
     auto* titleRow = new QHBoxLayout(PanelTitle);
@@ -139,7 +139,8 @@ TFormRestore::TFormRestore(const QString& toolFolder, QWidget* parent)
     SpeedButtonClose->setText(QStringLiteral("✕"));
     SpeedButtonClose->setToolTip(QStringLiteral("Bezárás"));
     SpeedButtonClose->setAutoRaise(true);
-    SpeedButtonClose->setFixedSize(26, 24);
+    SpeedButtonClose->setFixedSize(qMax(26, SpeedButtonClose->fontMetrics().height() + 10),
+                                   qMax(24, SpeedButtonClose->fontMetrics().height() + 8));
     SpeedButtonClose->setStyleSheet(QStringLiteral(
         "QToolButton { color: white; border: none; font-weight: bold; }"
         "QToolButton:hover { background: #c0392b; }"));

@@ -5,6 +5,7 @@
 #include "core/login.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/fonts.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -210,13 +211,13 @@ TFormFixdata_BioMinta::TFormFixdata_BioMinta(core::App& app, QWidget* parent)
 
     auto* rest = new QFormLayout;
     DBMemoForras = ui::bound<ui::DbMemo>(PanelAlap, QStringLiteral("DBMemoForras"), &DataSourceFixdata_BioMinta, QStringLiteral("forras"));
-    DBMemoForras->setFixedHeight(60);
+    DBMemoForras->setFixedHeight(ui::textLinesHeight(DBMemoForras, 3));
     rest->addRow(QStringLiteral("Fertőzés forrása, terjedési módja:"), DBMemoForras);
     rest->addRow(QStringLiteral("Következmény:"), combo(PanelAlap, 8, QStringLiteral("kovetkezmeny"), bio::Consequences()));
     rest->addRow(QStringLiteral("Valószínűség:"), combo(PanelAlap, 9, QStringLiteral("valoszinuseg"), bio::Likelihoods()));
     DBMemoIntezkedes = ui::bound<ui::DbMemo>(PanelAlap, QStringLiteral("DBMemoIntezkedes"), &DataSourceFixdata_BioMinta,
                                              QStringLiteral("intezkedes"));
-    DBMemoIntezkedes->setFixedHeight(60);
+    DBMemoIntezkedes->setFixedHeight(ui::textLinesHeight(DBMemoIntezkedes, 3));
     rest->addRow(QStringLiteral("Megelőzésre javasolt intézkedések:"), DBMemoIntezkedes);
     column->addLayout(rest);
 

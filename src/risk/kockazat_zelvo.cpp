@@ -10,6 +10,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fonts.h"
 #include "risk/kockazat_zelvo_data.h"
 #include "risk/vegyi_minta.h"
 #include "platform/ui/wait_cursor.h"
@@ -443,7 +444,7 @@ void TFormKockazat_Zelvo::buildSurveyPage()
         g.add(QStringLiteral("Munkaidő:"), edit(b, "tev_munkaido"));
         g.add(QStringLiteral("Műszakok száma:"), combo(b, "tev_muszak", shifts));
         auto* machines = ui::bound<ui::DbMemo>(b, QStringLiteral("DBMemoGepek"), src, QStringLiteral("tev_gepek"));
-        machines->setFixedHeight(60);
+        machines->setFixedHeight(ui::textLinesHeight(machines, 3));
         g.wide(QStringLiteral("Használt gépek:"), machines);
     }
     // Working environment.

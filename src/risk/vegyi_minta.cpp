@@ -128,7 +128,8 @@ TFormVegyi_Minta::TFormVegyi_Minta(core::App& app, QWidget* parent)
     QFont tabFont = PageControl->tabBar()->font();
     tabFont.setPointSizeF(tabFont.pointSizeF() * 0.85);
     PageControl->tabBar()->setFont(tabFont);
-    PageControl->setFixedHeight(340);
+    // The pages keep the height their contents need in the font in use.
+    PageControl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(PageControl);
 
     auto* base = new QWidget;

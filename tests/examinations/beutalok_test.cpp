@@ -3,10 +3,12 @@
 #include "examinations/beutalok.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/dialogs.h"
+#include "tour/form_tour.h"
 
 #include <QGroupBox>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -178,6 +180,16 @@ TEST_F(BeutalokForm, EachTypeSetsItsColumnsAndAsksForTheJournalEntryAsItsRowNeed
         EXPECT_EQ(fld(f, "nyomtatvanyszov").asString(), QString::fromUtf8(c.szov));
         EXPECT_EQ(pickerShown, c.offeredOnChoice ? 1 : 0);
         EXPECT_EQ(visiblePanels(f), QList<int>{TFormBeutalok::Types[c.type - 1].panel});
+        // However tall the chosen type's panel, the button bar stays in sight under the scrolled page.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(formtour::reachFaults(f, true), QStringList());
+        const auto* page = f->findChild<QScrollArea*>(QStringLiteral("ScrollBoxClient"));
+        ASSERT_NE(page, nullptr);
+        for (QToolButton* b : {f->SpeedButtonPrint, f->SpeedButtonInsert, f->SpeedButtonPost, f->SpeedButtonCancel}) {
+            EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+            EXPECT_FALSE(page->isAncestorOf(b)) << b->text().toStdString();
+            EXPECT_TRUE(f->rect().contains(QRect(b->mapTo(f, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+        }
         // The offer declined: the post either asks again and stops, or stores the row unlinked.
         pickerShown = 0;
         f->PostRecord();

@@ -1,8 +1,11 @@
 // form_gallery OUTDIR: opens every registered form of the client headless, at
-// its opening size and with a few rows, and writes one PNG a form into OUTDIR
-// (for looking at the forms). Runs like the tests: with the PG* variables of
-// a server whose template database zelvo_make_test_template has built.
+// its opening size and with a few rows, and writes one PNG a form and one for
+// each panel it opens over itself into OUTDIR (for looking at the forms),
+// with the faults the usability test would report. Runs like the tests: with
+// the PG* variables of a server whose template database
+// zelvo_make_test_template has built.
 #include "support/test_database.h"
+#include "support/test_font.h"
 #include "tour/form_tour.h"
 #include "platform/ui/form.h"
 
@@ -10,20 +13,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QPixmap>
-#include <QTemporaryFile>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // Headless, on a screen of a practice's usual 1280x1024 unless told otherwise.
-    QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/form_gallery_XXXXXX.json"));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && screens.open()) {
-        screens.write(R"({"screens": [{"name": "gallery", "x": 0, "y": 0, "width": 1280, "height": 1024,
-                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        screens.flush();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
-    }
+    // Headless, on a practice's usual screen unless told otherwise; in the
+    // designed font or the one ZELVO_TEST_FONT names.
+    formtour::useUsualScreen();
     QApplication qapp(argc, argv);
+    const QString font = testsupport::useTestFont();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc != 2) {
         std::fprintf(stderr, "usage: form_gallery OUTDIR\n");
@@ -34,6 +32,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "form_gallery: cannot make %s\n", argv[1]);
         return 1;
     }
+    std::printf("Forms drawn with %s\n", qPrintable(font));
     try {
         testsupport::TestDatabase database;
         {
@@ -43,27 +42,35 @@ int main(int argc, char** argv)
         }
         formtour::Tour tour(database.params());
         int written = 0;
+        bool saved = true;
+        auto save = [&](QWidget* form, const QString& name) {
+            const QString file = QDir(out).filePath(name + QStringLiteral(".png"));
+            if (!form->grab().save(file)) {
+                std::fprintf(stderr, "form_gallery: cannot write %s\n", qPrintable(file));
+                saved = false;
+            }
+            std::printf("%s %dx%d\n", qPrintable(file), form->width(), form->height());
+        };
         for (const QString& name : tour.formNames()) {
             QDialog* form = tour.show(name);
             if (!form)
                 continue;
-            const QString file = QDir(out).filePath(name + QStringLiteral(".png"));
-            if (!form->grab().save(file)) {
-                std::fprintf(stderr, "form_gallery: cannot write %s\n", qPrintable(file));
-                return 1;
-            }
-            std::printf("%s %dx%d\n", qPrintable(file), form->width(), form->height());
-            if (QWidget* p = form->findChild<QWidget*>(QStringLiteral("PanelClient")); p && qgetenv("GALLERY_DEBUG") == "1")
-                std::printf("  DEBUG panel hint %dx%d min %dx%d size %dx%d opening %dx%d max %dx%d\n", p->sizeHint().width(), p->sizeHint().height(),
-                            p->minimumSizeHint().width(), p->minimumSizeHint().height(), p->width(), p->height(),
-                            qobject_cast<ui::Form*>(form)->openingSize().width(), qobject_cast<ui::Form*>(form)->openingSize().height(),
-                            form->maximumWidth(), form->maximumHeight());
-            for (const QString& fault : formtour::readabilityFaults(form))
+            save(form, name);
+            for (const QString& fault : formtour::readabilityFaults(form) + formtour::reachFaults(form))
+                std::printf("  %s\n", qPrintable(fault));
+            // Each panel the form opens over itself, with its own picture.
+            const QStringList panels = formtour::panelFaults(form, [&](const QString& panel) {
+                save(form, name + QLatin1Char('-') + panel.section(QLatin1Char(' '), 0, 0)
+                               + panel.section(QLatin1Char(' '), -1));
+            });
+            for (const QString& fault : panels)
                 std::printf("  %s\n", qPrintable(fault));
             tour.hide(form);
             ++written;
         }
         std::printf("%d forms\n", written);
+        if (!saved)
+            return 1;
     } catch (const db::Error& e) {
         std::fprintf(stderr, "form_gallery: %s\n", qPrintable(e.message()));
         return 1;

@@ -9,18 +9,32 @@
 #include "examinations/examinations.h"
 #include "registers/registers.h"
 #include "risk/risk.h"
+#include "core/printpanel.h"
+#include "core/townlookup.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTemporaryFile>
 #include <QTest>
+#include <QToolButton>
 
 namespace formtour {
 
@@ -214,12 +228,162 @@ QStringList readabilityFaults(QWidget* window)
                 if (header->sectionSize(i) < fm.horizontalAdvance(title) + 8)
                     faults << QStringLiteral("%1: title \"%2\" cut").arg(describe(g), title);
             }
+            // Dates, times and numbers are read whole, and so is a list's first column (its name).
+            const db::DataSet* ds = g->dataSet();
+            const QFontMetrics cellMetrics(g->font());
+            const int cellMargin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+            const int rows = qMin(g->model()->rowCount(), 30);
+            for (int i = 0; i < g->model()->columnCount(); ++i) {
+                const db::Field* f = ds ? ds->findField(g->columnField(i)) : nullptr;
+                const bool whole = i == 0 || (f && f->type() != db::FieldType::Text && f->type() != db::FieldType::Bool
+                                              && f->type() != db::FieldType::Bytes);
+                for (int r = 0; whole && r < rows; ++r) {
+                    const QString text = g->model()->index(r, i).data().toString();
+                    if (header->sectionSize(i) < cellMetrics.horizontalAdvance(text) + cellMargin) {
+                        faults << QStringLiteral("%1: \"%2\" cut to %3 px").arg(describe(g), text).arg(header->sectionSize(i));
+                        break;
+                    }
+                }
+            }
             if (g->model()->columnCount() > 0 && g->viewport()->width() < g->columnWidth(0))
                 faults << QStringLiteral("%1: %2 px wide for a first column of %3 px")
                               .arg(describe(g)).arg(g->viewport()->width()).arg(g->columnWidth(0));
         }
     }
     return faults;
+}
+
+void useUsualScreen()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "offscreen")
+        return;
+    // Kept for the life of the program: the platform reads it when the application starts.
+    static QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/zelvo_screen_XXXXXX.json"));
+    if (!screens.open())
+        return;
+    screens.write(QStringLiteral(R"({"screens": [{"name": "usual", "x": 0, "y": 0, "width": 1280, "height": %1,
+                                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                      .arg(1024 - TaskBarHeight).toUtf8());
+    screens.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+}
+
+namespace {
+
+// Widgets inside which a button is part of a control (a grid's corner, a
+// tab bar's arrows, a spin box's steps), not a button of the form.
+bool insideControl(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QTabBar*>(p)
+            || qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p)
+            || qobject_cast<const QLineEdit*>(p) || qobject_cast<const QCalendarWidget*>(p)
+            || qobject_cast<const QScrollBar*>(p))
+            return true;
+    return false;
+}
+
+bool insideScrolledContents(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QStringList reachFaults(QWidget* window, bool contentMayScroll)
+{
+    QStringList faults;
+    if (auto* form = qobject_cast<ui::Form*>(window)) {
+        const QSize room = form->roomOnScreen();
+        if (form->width() > room.width() || form->height() > room.height())
+            faults << QStringLiteral("%1x%2 does not fit the screen (room for %3x%4)")
+                          .arg(form->width()).arg(form->height()).arg(room.width()).arg(room.height());
+    } else if (const QScreen* s = window->screen()) {
+        if (!s->availableGeometry().contains(window->frameGeometry()))
+            faults << QStringLiteral("does not fit the screen");
+    }
+    const auto buttons = window->findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : buttons) {
+        if (!b->isVisible() || b->window() != window || insideControl(b, window)
+            || !(qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b)))
+            continue;
+        if (contentMayScroll && insideScrolledContents(b, window))
+            continue;
+        const QRect inWindow(b->mapTo(window, QPoint(0, 0)), b->size());
+        // What the button's parents leave of it (a scrolled area shows only its viewport).
+        QRect shown = inWindow;
+        for (QWidget* p = b->parentWidget(); p && p != window; p = p->parentWidget())
+            shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+        if (!window->rect().contains(inWindow))
+            faults << QStringLiteral("%1 (%2) lies past the window's edge").arg(describe(b), b->text());
+        else if (shown != inWindow)
+            faults << QStringLiteral("%1 (%2) is scrolled or clipped out of sight").arg(describe(b), b->text());
+    }
+    return faults;
+}
+
+QStringList panelFaults(QDialog* form, const std::function<void(const QString& panel)>& whileOpen)
+{
+    QStringList faults;
+    // The layouts settle over a few rounds of posted events, as they do before a user looks.
+    auto settle = [] {
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+    };
+    settle();
+    const QStringList before = readabilityFaults(form) + reachFaults(form);
+    auto check = [&](const QString& panel, bool contentMayScroll) {
+        settle();
+        if (whileOpen)
+            whileOpen(panel);
+        for (const QString& f : readabilityFaults(form) + reachFaults(form, contentMayScroll))
+            if (!before.contains(f))
+                faults << panel + QStringLiteral(": ") + f;
+    };
+    const QSize size = form->size();
+    for (core::TPanelPrinterCenter* p : form->findChildren<core::TPanelPrinterCenter*>()) {
+        if (p->window() != form || p->isVisible())
+            continue;
+        p->Popup();
+        check(p->objectName() + QLatin1Char(' ') + p->LabelTitle->text(), false);
+        p->hide();
+    }
+    for (QObject* o : form->findChildren<QObject*>()) {
+        auto* town = dynamic_cast<core::TownLookup*>(o);
+        if (!town || !town->edit() || !town->edit()->isVisible() || town->edit()->window() != form)
+            continue;
+        town->Show();
+        if (town->isShown())
+            check(QStringLiteral("TownList under %1").arg(town->edit()->objectName()), true);
+        town->Hide();
+    }
+    if (form->size() != size)
+        form->resize(size);
+    settle();
+    return faults;
+}
+
+QMap<QString, QSize> controlSizes(QWidget* window)
+{
+    QMap<QString, QSize> sizes;
+    sizes.insert(QStringLiteral("(the window)"), window->size());
+    const auto widgets = window->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisible() || w->window() != window || w->objectName().isEmpty()
+            || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w)
+                 || qobject_cast<ui::DbGrid*>(w) || qobject_cast<QAbstractButton*>(w)))
+            continue;
+        QString path = w->objectName();
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (!p->objectName().isEmpty())
+                path.prepend(p->objectName() + QLatin1Char('/'));
+        sizes.insert(path, w->size());
+    }
+    return sizes;
 }
 
 } // namespace formtour

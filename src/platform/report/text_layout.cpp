@@ -65,8 +65,23 @@ std::function<QString(const QString&)>& rtfConverter()
     return converter;
 }
 
+// The families a report names, with the installed family drawn for them
+// first: Liberation Sans and Liberation Serif (fonts-liberation) have the
+// widths of Arial and Times New Roman, which the layouts are measured in.
+// Naming them keeps a printout alike on every machine whatever fontconfig
+// would pick for the name; without them the name itself is looked up.
+QStringList installedFamilies(const QString& family)
+{
+    if (family == QLatin1String("Arial"))
+        return {QStringLiteral("Liberation Sans"), family};
+    if (family == QLatin1String("Times New Roman"))
+        return {QStringLiteral("Liberation Serif"), family};
+    return {family};
+}
+
 void applyStyle(QFont& q, const Font& f)
 {
+    q.setFamilies(installedFamilies(f.family));
     q.setBold(f.bold());
     q.setItalic(f.italic());
     q.setUnderline(f.underline());

@@ -232,14 +232,67 @@ QVariant DbGrid::valueAt(int row, const QString& fieldName) const
     return f ? ds->valueAt(row, f->index()) : QVariant();
 }
 
+namespace {
+
+// The margins the item delegate keeps on both sides of a cell's text.
+int cellMargin(const QTableView* grid)
+{
+    return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+}
+
+// A list's first column holds its names: without a width of the form's own
+// it widens to show the names read whole, up to 40 average characters.
+void fitFirstColumn(DbGrid* grid)
+{
+    const auto& cols = grid->gridModel()->columns();
+    db::DataSet* ds = grid->dataSet();
+    if (cols.isEmpty() || cols[0].width > 0 || !ds || !ds->isActive() || cols[0].fieldIndex < 0
+        || cols[0].fieldIndex >= ds->fieldCount() || ds->field(cols[0].fieldIndex).type() != db::FieldType::Text)
+        return;
+    const QFontMetrics fm = grid->fontMetrics();
+    const int cap = 40 * fm.averageCharWidth();
+    const int margin = cellMargin(grid);
+    int width = grid->columnWidth(0);
+    const int rows = qMin(ds->recordCount(), 200);
+    for (int r = 0; r < rows && width < cap; ++r)
+        width = qMax(width, qMin(cap, fm.horizontalAdvance(ds->displayTextAt(r, cols[0].fieldIndex)) + margin));
+    if (width != grid->columnWidth(0)) {
+        grid->setColumnWidth(0, width);
+        grid->updateGeometry();
+    }
+}
+
+} // namespace
+
 void DbGrid::resetModel()
 {
     m_model->setDataSet(dataSet());
     m_pendingRow = -1;
     if (m_model->reset())
         applyWidths();
+    fitFirstColumn(this);
     syncCurrent();
 }
+
+namespace {
+
+// The widest text a date or time field shows (every digit an 8, which is as
+// wide as any digit in the usual fonts); empty for other types.
+QString widestValue(db::FieldType type)
+{
+    switch (type) {
+    case db::FieldType::Date:
+        return db::Field::formatValue(type, QDate(2888, 8, 28));
+    case db::FieldType::Time:
+        return db::Field::formatValue(type, QTime(18, 58, 58));
+    case db::FieldType::Timestamp:
+        return db::Field::formatValue(type, QDateTime(QDate(2888, 8, 28), QTime(18, 58, 58)));
+    default:
+        return {};
+    }
+}
+
+} // namespace
 
 void DbGrid::applyWidths()
 {
@@ -249,6 +302,7 @@ void DbGrid::applyWidths()
     // A column is never narrower than its title: the header's margins on both sides of the text.
     const QFontMetrics titleMetrics(horizontalHeader()->font());
     const int titleMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 8;
+    const int margin = cellMargin(this);
     for (int i = 0; i < cols.size(); ++i) {
         int width = cols[i].width;
         // Without a width of its own a column shows up to 30 characters of its field.
@@ -257,6 +311,10 @@ void DbGrid::applyWidths()
                              ? ds->field(cols[i].fieldIndex).displayWidth() : 10, 30) * charWidth;
         const QString title = m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
         width = qMax(width, titleMetrics.horizontalAdvance(title) + titleMargin);
+        // A date or a time is read whole: its column holds the widest one in the grid's font.
+        if (ds && cols[i].fieldIndex >= 0 && cols[i].fieldIndex < ds->fieldCount())
+            if (const QString widest = widestValue(ds->field(cols[i].fieldIndex).type()); !widest.isEmpty())
+                width = qMax(width, fontMetrics().horizontalAdvance(widest) + margin);
         setColumnWidth(i, width);
     }
     updateGeometry();

@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 
 namespace ui {
@@ -117,6 +119,21 @@ int Dialogs::messageBox(const QString& text, const QString& caption, Buttons but
     return showBox(Kind::Box, text, caption, buttons, icon, defaultButton);
 }
 
+int Dialogs::captionRoom(const QString& caption)
+{
+    if (caption.isEmpty())
+        return 0;
+    // Title bars draw in a bold font, often a little larger than the
+    // application's; the frame adds its icon and three buttons of about the
+    // bar's height, and padding on both sides.
+    QFont title = QApplication::font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.1);
+    const QFontMetrics fm(title);
+    const int bar = fm.height() + 10;
+    return fm.horizontalAdvance(caption) + 4 * bar + 40;
+}
+
 int Dialogs::showBox(Kind kind, const QString& text, const QString& caption, Buttons buttons,
                      Icon icon, Button defaultButton)
 {
@@ -141,6 +158,14 @@ int Dialogs::showBox(Kind kind, const QString& text, const QString& caption, But
     }
     if (defaultButton != NoButton)
         box.setDefaultButton(toQt(defaultButton));
+    // A short text makes a narrow box, whose title bar would cut its caption:
+    // a spacer across the box's grid keeps room for it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins m = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(qMax(0, captionRoom(caption) - m.left() - m.right()), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     const auto clicked = QMessageBox::StandardButton(box.exec());
     for (Button b : offered)
         if (toQt(b) == clicked)

@@ -52,6 +52,10 @@ public:
 
     static QString shownText(const QString& text);     // "\r\n" and "\r" become "\n"
     static QString qtFilter(const QString& filter);     // a bar-separated filter in Qt's form
+    // The width a window needs to show `caption` whole in its title bar,
+    // beside the frame's icon and buttons (0 for no caption). Message boxes
+    // are at least this wide.
+    static int captionRoom(const QString& caption);
 
 private:
     static int showBox(Kind kind, const QString& text, const QString& caption, Buttons buttons,

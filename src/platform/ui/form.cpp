@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
@@ -17,6 +18,12 @@
 namespace ui {
 
 namespace {
+
+// The size a form opens at before its contents are measured: the size given
+// before its first opening (resize() or its minimum size), then the size the
+// first opening settled at. Every opening starts from it, so that a size a
+// panel or a list grew the form to does not stay.
+const char* const GivenSizeProperty = "zelvoGivenSize";
 
 bool isCharacterKey(const QKeyEvent* e)
 {
@@ -40,19 +47,52 @@ bool wantsReturn(const QWidget* w)
     return false;
 }
 
-// Grows a shown form to its opening size, kept on its screen.
-void growToOpeningSize(Form* form)
+// The window frame around a client area: the real one once the window
+// manager framed the window, else what a usual frame takes (a title bar of
+// the font's height with its padding, a thin border).
+QMargins frameMargins(const QWidget* w)
 {
-    const QSize size = form->openingSize().expandedTo(form->size());
-    if (size == form->size())
-        return;
-    form->resize(size);
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    if (w->isVisible() && frame != client)
+        return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                frame.bottom() - client.bottom()};
+    const int border = 2;
+    const int title = qMax(w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w),
+                           QFontMetrics(QApplication::font()).height() + 12);
+    return {border, title + border, border, border};
+}
+
+// Moves a window so that its frame lies within the screen's available area.
+void keepOnScreen(QWidget* form)
+{
     if (const QScreen* s = form->screen()) {
         const QRect room = s->availableGeometry();
-        const QRect frame = form->frameGeometry();
+        const QMargins m = frameMargins(form);
+        const QRect frame = form->geometry().marginsAdded(m);
         if (!room.contains(frame))
             form->move(qBound(room.left(), frame.left(), qMax(room.left(), room.right() + 1 - frame.width())),
                        qBound(room.top(), frame.top(), qMax(room.top(), room.bottom() + 1 - frame.height())));
+    }
+}
+
+// Grows a shown form to its opening size, kept on its screen.
+void growToOpeningSize(Form* form)
+{
+    const QSize size = form->openingSize().expandedTo(form->size()).boundedTo(form->roomOnScreen());
+    if (size != form->size())
+        form->resize(size);
+    keepOnScreen(form);
+}
+
+void centreOnScreen(QWidget* form)
+{
+    if (const QScreen* s = form->screen()) {
+        const QRect room = s->availableGeometry();
+        const QMargins m = frameMargins(form);
+        const QSize outer = form->size().grownBy(m);
+        form->move(room.left() + qMax(0, (room.width() - outer.width()) / 2) + m.left(),
+                   room.top() + qMax(0, (room.height() - outer.height()) / 2) + m.top());
     }
 }
 
@@ -116,26 +156,51 @@ QSize Form::contentsSizeHint() const
     return layout() ? layout()->totalSizeHint() : QSize();
 }
 
+QSize Form::roomOnScreen() const
+{
+    const QScreen* s = screen();
+    if (!s)
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    // A maximised window is fitted to the screen by the platform itself.
+    if (windowState() & Qt::WindowMaximized)
+        return s->availableGeometry().size();
+    return s->availableGeometry().size().shrunkBy(frameMargins(this)).expandedTo({0, 0});
+}
+
 QSize Form::openingSize() const
 {
-    QSize size = testAttribute(Qt::WA_Resized) ? this->size() : minimumSize();
+    const QSize given = property(GivenSizeProperty).toSize();
+    QSize size = given.isValid() ? given : testAttribute(Qt::WA_Resized) ? this->size() : minimumSize();
     size = size.expandedTo(contentsSizeHint()).expandedTo(minimumSize());
-    if (const QScreen* s = screen())
-        size = size.boundedTo(s->availableGeometry().size());
-    return size;
+    return size.boundedTo(roomOnScreen());
 }
 
 void Form::setVisible(bool visible)
 {
-    if (visible && !m_sized && !isVisible()) {
-        // Sized before the window is mapped, so that it appears at once as it stays.
+    if (visible && !isVisible()) {
+        // Sized before the window is mapped, so that it appears at once as it
+        // stays; the same at every opening.
         ensureCreated();
         ensurePolished();   // the style's fonts and margins count in the sizes
-        m_sized = true;
-        const QSize size = openingSize();
-        if (const QScreen* s = screen())
-            setMinimumSize(minimumSize().boundedTo(s->availableGeometry().size()));
+        if (!m_sized) {
+            m_sized = true;
+            setProperty(GivenSizeProperty, testAttribute(Qt::WA_Resized) ? size() : minimumSize());
+            setMinimumSize(minimumSize().boundedTo(roomOnScreen()));
+        }
+        QSize size = openingSize();
+        // A fixed size (setFixedSize) keeps what its contents cannot do
+        // without: a larger font makes a fixed-size box larger too.
+        if (minimumSize() == maximumSize()) {
+            size = minimumSize();
+            if (layout())
+                size = size.expandedTo(layout()->totalMinimumSize()).boundedTo(roomOnScreen());
+            setFixedSize(size);
+        }
         resize(size);
+    }
+    if (visible && !isVisible() && centredOnScreen) {
+        setAttribute(Qt::WA_Moved);   // no placement of QDialog's own
+        centreOnScreen(this);
     }
     QDialog::setVisible(visible);
 }
@@ -146,16 +211,22 @@ void Form::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         onShow();
-        // What the opening filled in (a list's columns, shown panels) may need more room.
-        if (!m_fitted) {
-            m_fitted = true;
+        // What the opening filled in (a list's columns, shown panels) may need
+        // more room; at every opening, as the first one had it.
+        growToOpeningSize(this);
+        // Layout requests the opening posted are handled before the next round.
+        const bool first = !m_fitted;
+        m_fitted = true;
+        QTimer::singleShot(0, this, [this, first] {
+            if (!isVisible())
+                return;
+            // The layouts take in what the opening changed (a list's widened columns) first.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             growToOpeningSize(this);
-            // Layout requests the opening posted are handled before the next round.
-            QTimer::singleShot(0, this, [this] {
-                if (isVisible())
-                    growToOpeningSize(this);
-            });
-        }
+            // Later openings start from the size the first one settled at.
+            if (first)
+                setProperty(GivenSizeProperty, size());
+        });
     }
 }
 

@@ -26,7 +26,10 @@ namespace ui {
 // key hooks decide otherwise.
 //
 // A form opens at the larger of its given size (resize() or its minimum size)
-// and what its contents need, within the screen's available area.
+// and what its contents need, within the screen's available area less the
+// window's frame (roomOnScreen), so that its title bar and its bottom edge
+// stay on the screen. A form with centredOnScreen set opens centred on its
+// screen every time it is shown.
 class Form : public QDialog {
     Q_OBJECT
 public:
@@ -49,6 +52,12 @@ public:
     // The size the form opens at: its given size grown to what its contents
     // need, kept within the available area of its screen.
     QSize openingSize() const;
+    // The largest size the form's client area can take on its screen: the
+    // available area (the screen less its task bars) less the window frame.
+    QSize roomOnScreen() const;
+
+    // Opens centred on its screen at every showing (a login box).
+    bool centredOnScreen = false;
 
 protected:
     virtual void onCreate() {}

@@ -1,6 +1,10 @@
 #include "platform/ui/dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -143,6 +147,25 @@ TEST(DialogsScript, ColourChoices)
     EXPECT_EQ(script.shown()[1].kind, Dialogs::Kind::Color);
     EXPECT_EQ(script.shown()[1].extra, QStringLiteral("7852283"));
     EXPECT_EQ(script.pendingAnswers(), 0);
+}
+
+
+// A box with a short text is still wide enough for its title bar to show the
+// whole caption, in the font in use.
+TEST(Dialogs, MessageBoxesShowTheirWholeCaption)
+{
+    for (const QString& caption : {QStringLiteral("Figyelmeztetés a felhasználónak!"), QStringLiteral("ZelvoNet")}) {
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            box->button(QMessageBox::Ok)->click();
+        });
+        Dialogs::messageBox(QStringLiteral("Kész."), caption, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+        EXPECT_GE(width, Dialogs::captionRoom(caption)) << caption.toStdString();
+        EXPECT_GT(Dialogs::captionRoom(caption), QFontMetrics(QApplication::font()).horizontalAdvance(caption));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -205,7 +206,7 @@ TEST(Form, EnterIsLeftToAControlThatHandlesIt)
 // never larger than the screen's available area.
 TEST(Form, OpensAtItsSizeGrownToItsLayoutWithinTheScreen)
 {
-    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const QSize screen = ui::Form().roomOnScreen();
     const struct {
         QSize given;
         QSize content;   // the minimum size of the one panel in the layout
@@ -227,6 +228,45 @@ TEST(Form, OpensAtItsSizeGrownToItsLayoutWithinTheScreen)
         form.show();
         EXPECT_EQ(form.size(), c.expected) << c.content.width() << "x" << c.content.height();
         EXPECT_EQ(form.size(), form.openingSize());
+    }
+}
+
+// The room on the screen leaves the window's frame (its title bar) on the
+// screen's available area.
+TEST(Form, RoomOnScreenLeavesTheFrameOnTheScreen)
+{
+    ui::Form form;
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const QSize room = form.roomOnScreen();
+    EXPECT_LT(room.height(), available.height() - QFontMetrics(QApplication::font()).height());
+    EXPECT_LT(room.width(), available.width());
+}
+
+// A box of a fixed size in the design grows with what its texts need in a
+// larger font, and one marked centredOnScreen stands in the middle of the
+// screen at every showing, wherever it was moved in between.
+TEST(Form, FixedSizeGrowsToItsTextsAndCentredFormsOpenCentred)
+{
+    ui::Form box;
+    box.setFixedSize(120, 40);
+    box.centredOnScreen = true;
+    auto* column = new QVBoxLayout(&box);
+    auto* label = new QLabel(QStringLiteral("Bejelentkezés a programba, felhasználói névvel"));
+    QFont big = label->font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    label->setFont(big);
+    column->addWidget(label);
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int showing = 0; showing < 2; ++showing) {
+        box.show();
+        QApplication::processEvents();
+        EXPECT_GE(box.width(), label->sizeHint().width());
+        EXPECT_GE(box.height(), label->sizeHint().height());
+        EXPECT_EQ(box.minimumSize(), box.maximumSize());   // still a fixed size
+        EXPECT_NEAR(box.geometry().center().x(), room.center().x(), 8);
+        EXPECT_NEAR(box.frameGeometry().center().y(), room.center().y(), 40);
+        box.hide();
+        box.move(room.topLeft());
     }
 }
 
