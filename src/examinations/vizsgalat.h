@@ -45,6 +45,9 @@ struct VizsgalatDescriptor {
     // no page control. The first page holds the common edits and the form's
     // own panel; the form fills the others (Pages).
     QStringList pages;
+    // With pages: the common edits and the form's own panel stand above the
+    // page control, and the form fills every page (Pages).
+    bool commonAbovePages = false;
 };
 
 // The named elements of a certificate, each possibly in several copies (two
