@@ -337,7 +337,7 @@ bool TFormBeutalok::FillReports()
     auto join = [](const QStringList& parts) { return core::JoinPresent(parts); };
     FillOwnerHeader(l);
     FillSignature(l);
-    l.set("QRLabelKelt", listHasRows() ? KeltLine(false) : QString());
+    l.set("QRLabelKelt", listHasRows() ? KeltLine() : QString());
     l.set("QRLabelNaploszam", RowText("naploszam"));
 
     // The employee.

@@ -623,7 +623,7 @@ bool TFormDolgozo_Labor::QuickRep3BeforePrint()
         const QByteArray name = "QRMemoOszlop" + QByteArray::number(i + 1);
         l.set(name.constData(), cols[i].join(QLatin1Char('\n')));
     }
-    l.set("QRLabelKelt", KeltLine(true));
+    l.set("QRLabelKelt", KeltLine());
     l.set("QRLabelAlairas", userValue("alairas_nev").toString());
     l.set("QRLabelPecsetszam", userValue("alairas_pecsetszam").toString());
     return true;

@@ -165,7 +165,7 @@ bool TFormDolgozo_OrvAlk::QuickRep1BeforePrint()
                                    : rowText("datum_ervenyes"));
     }
     // 6. place and date
-    set("QRLabelKelt", ZQueryVizsgalat.isActive() && !ZQueryVizsgalat.isEmpty() ? KeltLine(false) : QString());
+    set("QRLabelKelt", ZQueryVizsgalat.isActive() && !ZQueryVizsgalat.isEmpty() ? KeltLine() : QString());
     // 7. workplace
     const QString workplace = WorkplaceLine();
     set("QRLabelMunkahely", workplace);

@@ -446,12 +446,9 @@ QString TFormVizsgalat::WorkplaceLine() const
     return core::JoinPresent({partner.fieldByName(QStringLiteral("nev")).asString(), joinAddress(partner)});
 }
 
-QString TFormVizsgalat::KeltLine(bool dateAsText) const
+QString TFormVizsgalat::KeltLine() const
 {
-    const db::Field& kelt = ZQueryVizsgalat.fieldByName(QStringLiteral("datum_kelt"));
-    return QStringLiteral("Kelt: ")
-           + core::PlaceDateLine(ZQueryVizsgalat.fieldByName(QStringLiteral("kelthely")).asString(),
-                                 dateAsText ? core::DateToText(kelt.asDate()) : kelt.asString());
+    return QStringLiteral("Kelt: ") + core::PlaceDateLine(RowText("kelthely"), RowText("datum_kelt"));
 }
 
 } // namespace examinations

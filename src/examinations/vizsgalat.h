@@ -153,7 +153,7 @@ public:
     // The signature block's labels: the row's signing doctor and the stamp number.
     void FillSignature(CertificateLabels& l) const;
     QString WorkplaceLine() const;      // "" unless the row asks for it
-    QString KeltLine(bool dateAsText) const;
+    QString KeltLine() const;           // "Kelt: " + place and date
 
 protected:
     // The row's own defaults (run before the journal link).

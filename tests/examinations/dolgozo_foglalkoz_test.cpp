@@ -236,7 +236,7 @@ TEST_F(FoglalkozForm, ClientCopyListsInItemOrderOrNincsen)
     ASSERT_TRUE(restrictions >= 0 && exclusions > restrictions) << text.toStdString();
     EXPECT_TRUE(restrictions < r32 && r32 < r510 && r510 < exclusions);
     EXPECT_TRUE(exclusions < e11 && e11 < e32);
-    EXPECT_TRUE(page.find(QStringLiteral("2027.02.20.")));
+    EXPECT_TRUE(page.find(QStringLiteral("2027. 02. 20.")));
     EXPECT_TRUE(page.find(QStringLiteral("a szakvéleményt kiállító orvos")));
     // The signature block follows the lists.
     const report::Item* signer = page.find(QStringLiteral("a szakvéleményt kiállító orvos"));
