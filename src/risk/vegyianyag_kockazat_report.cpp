@@ -4,6 +4,7 @@
 #include "risk/vegyianyag_kockazat.h"
 
 #include "core/app.h"
+#include "core/texthelpers.h"
 #include "risk/pictograms.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ QString text(const db::DataSet& ds, const char* field)
 QString dateText(const db::DataSet& ds, const char* field)
 {
     const db::Field* f = ds.findField(QLatin1String(field));
-    return f && !f->isNull() ? f->asDate().toString(QStringLiteral("yyyy.MM.dd.")) : QString();
+    return f && !f->isNull() ? core::DateToText(f->asDate()) : QString();
 }
 
 void setText(report::Band& b, const char* name, const QString& value)

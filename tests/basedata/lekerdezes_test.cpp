@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -482,8 +483,15 @@ TEST_F(SavedQueries, ShippedSampleQueriesRun)
         script.clear();
         run(form, QString::fromLatin1(c.name));
         ASSERT_TRUE(form->ZQueryDolgozo.isActive()) << script.texts().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(employeetest::EmployeeTest::names(form->ZQueryDolgozo), QStringList{QString::fromUtf8(c.found)});
+        EXPECT_EQ(employeetest::EmployeeTest::names(form->ZQueryDolgozo, "Név"), QStringList{QString::fromUtf8(c.found)});
         EXPECT_TRUE(form->SpeedButton2->isEnabled());
+        // The grid (and so the printout) titles every column readably, none by its raw column name.
+        for (const QString& title : gridColumns(form))
+            EXPECT_FALSE(QRegularExpression(QStringLiteral("^[a-z_0-9]+$")).match(title).hasMatch()) << title.toStdString();
+        // The find still searches the name column under its title.
+        form->ZQueryDolgozo.last();
+        clienttest::typeInto(form->EditFind, QString::fromUtf8(c.found).left(3));
+        EXPECT_EQ(form->ZQueryDolgozo.fieldByName(QStringLiteral("Név")).asString(), QString::fromUtf8(c.found));
     }
     form->close();
 }

@@ -374,7 +374,7 @@ TEST_F(PrintoutsTest, ExaminationsOfTheEmployee)
     int at = 0;
     for (const char* t : {"Üzemorvosi Kft.", "1011, Budapest, Orvos utca 2.", "Kilencjegyű azonosító: 123456789",
                           "Elvégzett vizsgálatok listázása", "Kiss Anna", "Belépés időpontja:", "Vizsgálat időpontja",
-                          "Érvényessége", "Időszakos", "Alkalmas", "2025.03.05.", "Foglalkoztathatóság",
+                          "Érvényessége", "Időszakos", "Alkalmas", "2025. 03. 05.", "Foglalkoztathatóság",
                           "Megfelelő munkafeltételeklel foglalkoztatható", "Védőoltás felvétele", "-", "Dr. Orvos Olga",
                           "foglalkozás-egészségügyi szolgáltató orvosának", "Készült a Oremtalu segítségével - Lekérdezés időpontja:"}) {
         const int found = text.indexOf(QString::fromUtf8(t), at);

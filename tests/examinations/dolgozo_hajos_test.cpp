@@ -398,7 +398,7 @@ TEST_F(HajosDocuments, SheetAndCertificates)
         EXPECT_FALSE(p1.contains(QString::fromUtf8(text))) << text;
         EXPECT_TRUE(p2.contains(QString::fromUtf8(text))) << text;
     }
-    for (const char* text : {"Orvosi megjegyzés", "belvizi", "Dr. Orvos Olga", "Szeged", "2026.02.01.", "2028.02.01.",
+    for (const char* text : {"Orvosi megjegyzés", "belvizi", "Dr. Orvos Olga", "Szeged", "2026. 02. 01.", "2028. 02. 01.",
                              "A Kiss Anna nevű vizsgált személy"})
         EXPECT_TRUE(p2.contains(QString::fromUtf8(text))) << text << "\n" << p2.toStdString();
     EXPECT_FALSE(p2.contains(QStringLiteral("P-77")));   // pecsetszam_van is false

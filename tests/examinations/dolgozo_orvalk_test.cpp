@@ -278,8 +278,8 @@ TEST_F(OrvAlkForm, CertificateShowsTheOpinion)
     EXPECT_TRUE(page.find(QStringLiteral("Lakatos, Hegesztő munkakörben/szakmában")));
     EXPECT_TRUE(page.find(QStringLiteral("soros vizsgálat")));
     EXPECT_TRUE(page.find(QStringLiteral("A vizsgálat érvényessége:")));
-    EXPECT_TRUE(page.find(QStringLiteral("2028.03.01.")));
-    EXPECT_TRUE(page.find(QStringLiteral("Kelt: Szeged, 2026.03.01.")));
+    EXPECT_TRUE(page.find(QStringLiteral("2028. 03. 01.")));
+    EXPECT_TRUE(page.find(QStringLiteral("Kelt: Szeged, 2026. 03. 01.")));
     EXPECT_TRUE(page.find(QStringLiteral("Gépgyár Zrt., 6720, Szeged, Fő út 1.")));
     EXPECT_TRUE(page.find(QStringLiteral("Kilencjegyű azonosító: 123456789")));
     EXPECT_TRUE(page.find(QStringLiteral("Dr. Orvos Olga")));

@@ -235,7 +235,7 @@ TEST_F(AccidentLetter, SampleRowWithTheEmployeeOfTheEmployeeForm)
     const QStringList sentence = registerstest::named(doc, QStringLiteral("QRRichTextNyilatkozom"));
     ASSERT_EQ(sentence.size(), 1);
     // The fixed parts keep their double blanks; the time and the severity stand between them.
-    for (const char* part : {"adatokkal  kapcsolatosan  nyilatkozom,  hogy  a", "2026.03.01., 10.30 órakor",
+    for (const char* part : {"adatokkal  kapcsolatosan  nyilatkozom,  hogy  a", "2026. 03. 01., 10.30 órakor",
                              "munkaképtelenséggel járó súlyos", "az  1993.  évi  XCIII.  törvény  64. §  (4)  bekezdését"})
         EXPECT_TRUE(sentence.first().contains(QString::fromUtf8(part))) << part << "\n" << sentence.first().toStdString();
     EXPECT_TRUE(sentence.first().endsWith(QStringLiteral("részt kívánok venni")));
@@ -247,8 +247,8 @@ TEST_F(AccidentLetter, SampleRowWithTheEmployeeOfTheEmployeeForm)
 }
 
 // What an empty hour, minute or date, a missing stamp switch and an employee
-// without birth or address data print.
-TEST_F(AccidentLetter, EmptyPartsPrintTheirSeparatorsOnly)
+// without birth or address data print: the parts that exist, no separator alone.
+TEST_F(AccidentLetter, EmptyPartsLeaveNoSeparators)
 {
     auto* f = open(bela);
     const struct {
@@ -256,8 +256,8 @@ TEST_F(AccidentLetter, EmptyPartsPrintTheirSeparatorsOnly)
         QVariant date;
         const char* time;
     } cases[] = {
-        {"date without time", QDate(2026, 3, 1), "2026.03.01., . órakor"},
-        {"nothing", QVariant(), ", . órakor"},
+        {"date without time", QDate(2026, 3, 1), "2026. 03. 01."},
+        {"nothing", QVariant(), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,8 +269,8 @@ TEST_F(AccidentLetter, EmptyPartsPrintTheirSeparatorsOnly)
         EXPECT_TRUE(registerstest::named(doc, QStringLiteral("QRRichTextNyilatkozom")).value(0).contains(QString::fromUtf8(c.time)));
         EXPECT_EQ(registerstest::named(doc, QStringLiteral("QRLabelPecsetszam")).value(0), QString());
         EXPECT_FALSE(doc.pages.front().texts().contains(QStringLiteral("P-77")));
-        EXPECT_EQ(f->BirthLine(), QStringLiteral(", "));
-        EXPECT_EQ(f->EmployeeAddress(), QStringLiteral(", , "));
+        EXPECT_EQ(f->BirthLine(), QString());
+        EXPECT_EQ(f->EmployeeAddress(), QString());
     }
 }
 

@@ -142,8 +142,8 @@ TEST_F(LogForms, TrafficLogPrintouts)
     EXPECT_TRUE(page.size.width() > page.size.height());
     for (const char* text : {"FORGALMI NAPLÓ", "Sorszám", "Partnerkód", "Dolgozó neve,", "születési ideje",
                              "Alkalmassági vizsgálat", "Foglalkozást megelőző gondozási tevékenység", "Sűrgős",
-                             "Szűrővizsgálat", "Fok. exp. miatti ellátás", "Védőoltások", "Kiss Anna", "1980.06.15.",
-                             "Összesen (2024.03.05.):", "Jelmagyarázat:"})
+                             "Szűrővizsgálat", "Fok. exp. miatti ellátás", "Védőoltások", "Kiss Anna", "1980. 06. 15.",
+                             "Összesen (2024. 03. 05.):", "Jelmagyarázat:"})
         EXPECT_TRUE(page.find(QString::fromUtf8(text))) << text << list.pageText(0).toStdString();
     // The headings are written vertically; a total row hides the identity cells.
     EXPECT_EQ(page.find(QStringLiteral("Előzetes"))->rotation, 90);
@@ -159,7 +159,7 @@ TEST_F(LogForms, TrafficLogPrintouts)
     ASSERT_EQ(preview.shown.size(), 2u);
     const report::Page& cover = preview.shown[1]->pages[0];
     EXPECT_TRUE(cover.find(QStringLiteral("Forgalmi napló")));
-    EXPECT_TRUE(cover.find(QStringLiteral("2024.03.05.")));
+    EXPECT_TRUE(cover.find(QStringLiteral("2024. 03. 05.")));
     EXPECT_TRUE(cover.find(QStringLiteral("Készült a ZELVO - Oremtalurel")));
     EXPECT_FALSE(cover.find(QStringLiteral("Üzemorvos Kft."))) << preview.shown[1]->pageText(0).toStdString();
     conn().exec(QStringLiteral("update tulajdonos set forgalminaplo = true"));
@@ -225,7 +225,7 @@ TEST_F(LogForms, VaccinationLogPagedListAndWholePrintout)
     ASSERT_EQ(preview.shown.size(), 2u);
     const report::Page& cover = preview.shown[1]->pages[0];
     EXPECT_TRUE(cover.find(QStringLiteral("Oltási napló")));
-    EXPECT_TRUE(cover.find(QStringLiteral("2024.03.01. - 2024.03.31.")));
+    EXPECT_TRUE(cover.find(QStringLiteral("2024. 03. 01. - 2024. 03. 31.")));
     EXPECT_FALSE(cover.find(QStringLiteral("Üzemorvos Kft.")));
 }
 
