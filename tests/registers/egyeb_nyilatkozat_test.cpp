@@ -326,7 +326,7 @@ TEST_F(Declarations, PrintoutOfTheCurrentDeclaration)
                           "Munkavállaló/Tanuló munkát végző személy (a továbbiakban együtt: vizsgált személy)",
                           "Kiss Anna", "7621, Pécs, Rét u. 3.", "Pécs", "1980. 06. 15.", "111-222-333", "Szakács",
                           "Dr. Orvos Olga", "1011, Budapest, Orvos utca 2.", "1234567", "Nincs panaszom.",
-                          "Szeged, 2026.03.10.", "vizsgált személy aláírása", "adatokat szolgálati titokként kezelik."})
+                          "Szeged, 2026. 03. 10.", "vizsgált személy aláírása", "adatokat szolgálati titokként kezelik."})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
     EXPECT_FALSE(texts.contains(QStringLiteral("Nagy Béla")));   // only the current declaration
     EXPECT_EQ(texts.count(QStringLiteral("A vizsgált személy nyilatkozata: ")), 2);

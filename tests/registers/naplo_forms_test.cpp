@@ -171,7 +171,7 @@ TEST_F(LogForms, TrafficLogPrintouts)
 
     // What a printer gets: the PDF's text.
     const QString out = pdfText(list);
-    for (const char* t : {"FORGALMI NAPLÓ", "Kiss Anna", "Összesen (2024.03.05.):", "Jelmagyarázat:"})
+    for (const char* t : {"FORGALMI NAPLÓ", "Kiss Anna", "Összesen (2024. 03. 05.):", "Jelmagyarázat:"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(t))) << t << out.toStdString();
 }
 
@@ -202,7 +202,7 @@ TEST_F(LogForms, VaccinationLogPagedListAndWholePrintout)
     const report::Document& doc = *preview.shown[0];
     const report::Page& page = doc.pages[0];
     for (const char* text : {"OLTÁSI NAPLÓ", "Kullancs encephalitis", "Vakcina", "Gyáriszám", "Kiss Anna", "Nagy Béla",
-                             "Összesen (2024.03.05.):", "Összesen (2024.03.06.):", "Mindösszesen:"})
+                             "Összesen (2024. 03. 05.):", "Összesen (2024. 03. 06.):", "Mindösszesen:"})
         EXPECT_TRUE(page.find(QString::fromUtf8(text))) << text << doc.pageText(0).toStdString();
     // The vaccine names and batch numbers in vaccine order, the band as tall as their lines.
     const report::Item* names = page.find(QStringLiteral("Tetadif\nFluval"));
