@@ -104,6 +104,15 @@ QVector<LineInfo> scan(const QStringList& sql)
     return infos;
 }
 
+// The statement's text outside brackets and literals, line by line.
+QString topLevelText(const QVector<LineInfo>& infos)
+{
+    QString text;
+    for (const LineInfo& info : infos)
+        text += info.masked + QLatin1Char('\n');
+    return text;
+}
+
 bool startsWithWord(const QString& line, const char* word)
 {
     const QString t = line.trimmed();
@@ -285,9 +294,7 @@ QStringList RowCountSql(const QStringList& sql)
     if (sql.isEmpty())
         return sql;
     const QVector<LineInfo> infos = scan(sql);
-    QString topLevel;
-    for (const LineInfo& info : infos)
-        topLevel += info.masked + QLatin1Char('\n');
+    const QString topLevel = topLevelText(infos);
     static const QRegularExpression changesRows(
         QStringLiteral("\\b(DISTINCT|GROUP\\s+BY|HAVING|UNION|INTERSECT|EXCEPT)\\b"),
         QRegularExpression::CaseInsensitiveOption);
@@ -384,9 +391,7 @@ bool AddKeyBound(QStringList& sql, const QStringList& columns, bool descending, 
     if (sql.isEmpty() || columns.isEmpty())
         return false;
     const QVector<LineInfo> infos = scan(sql);
-    QString topLevel;
-    for (const LineInfo& info : infos)
-        topLevel += info.masked + QLatin1Char('\n');
+    const QString topLevel = topLevelText(infos);
     static const QRegularExpression changesRows(
         QStringLiteral("\\b(DISTINCT|GROUP\\s+BY|HAVING|UNION|INTERSECT|EXCEPT|WINDOW)\\b"),
         QRegularExpression::CaseInsensitiveOption);
