@@ -423,8 +423,10 @@ void TFormDolgozok_Lekerdezes::BuildReport()
     report::Band& header = r.addBand(report::BandKind::ColumnHeader, mm(height));
     report::Band& detail = r.addBand(report::BandKind::Detail, mm(height));
     for (const Placed& p : placed) {
+        // A title keeps to its grid column, as in the grid (the rows of titles are 17 pixels apart).
         header.addText(p.title, p.header, report::arial(8, report::Bold),
-                       (p.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+                       (p.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
+            .overflow = report::Overflow::Clip;
         detail.addField(p.field, p.detail, report::arial(8),
                         (p.numeric ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     }

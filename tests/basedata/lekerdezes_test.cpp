@@ -436,13 +436,21 @@ TEST_F(SavedQueries, PrintoutOfTheGridColumnsWrapsOntoFurtherLines)
     const double px = 25.4 / 96;
     EXPECT_NEAR(small->rect.left() - page.find(QStringLiteral("Lekérdezés típusa:"))->rect.left(), 1 * px, 0.01)
         << "the first line starts at 1 pixel";
-    const report::Item* first = page.find(QStringLiteral("Hosszú oszlopcím száma 1 kétszáz képpontnál szélesebb"));
+    // A title wider than its column is cut at the column's edge.
+    const auto title = [&](int n) -> const report::Item* {
+        const QString full = QStringLiteral("Hosszú oszlopcím száma %1 kétszáz képpontnál szélesebb").arg(n);
+        for (const report::Item& it : page.items)
+            if (it.text.size() > 20 && full.startsWith(it.text))
+                return &it;
+        return nullptr;
+    };
+    const report::Item* first = title(1);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->font.bold());
     EXPECT_NEAR(first->rect.top(), small->rect.top(), 0.01);
     const report::Item* wrapped = nullptr;
     for (int i = 2; i <= 7 && !wrapped; ++i) {
-        const report::Item* t = page.find(QStringLiteral("Hosszú oszlopcím száma %1 kétszáz képpontnál szélesebb").arg(i));
+        const report::Item* t = title(i);
         ASSERT_NE(t, nullptr) << i;
         if (t->rect.top() > first->rect.top() + 0.01)
             wrapped = t;
