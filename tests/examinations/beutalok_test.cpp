@@ -421,7 +421,7 @@ TEST_F(BeutalokPrint, EachTypePrintsItsLayout)
     const QStringList header{QStringLiteral("Üzemorvosi Kft."), QStringLiteral("1011, Budapest, Orvos utca 2."),
                              QStringLiteral("1234567"), QStringLiteral("Kilencjegyű azonosító: 123456789")};
     const QStringList signature{QStringLiteral("P.H."), QStringLiteral("Dr. Orvos Olga"), QStringLiteral("P-77")};
-    const QString kelt = QStringLiteral("Kelt: Szeged, 2026.03.10.");
+    const QString kelt = QStringLiteral("Kelt: Szeged, 2026. 03. 10.");
     const struct {
         const char* type;
         int page;

@@ -178,7 +178,7 @@ TEST_F(FoglalkozForm, DetailedOpinionHasBothPagesAndThePrintedWording)
         EXPECT_TRUE(p1.find(QString::fromUtf8(text))) << text << "\n" << doc.pageText(0).toStdString();
     for (const char* text : {"5.5. Poros, füstös, gőzös, gázos munkahelyen munkát nem végezhet",
                              "7.2. Túlmunkát, nyújtott műszakot igénylő munkahelyen munkát nem végezht",
-                             "foglalkozás-egészségügyi ", "pecsétszáma: P-77", "Kelt: Szeged, 2026.02.20."})
+                             "foglalkozás-egészségügyi ", "pecsétszáma: P-77", "Kelt: Szeged, 2026. 02. 20."})
         EXPECT_TRUE(p2.find(QString::fromUtf8(text))) << text << "\n" << doc.pageText(1).toStdString();
     for (const report::Page* p : {&p1, &p2}) {
         EXPECT_TRUE(p->find(QStringLiteral("kizáró")));

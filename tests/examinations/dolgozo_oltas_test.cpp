@@ -296,7 +296,7 @@ TEST_F(OltasPrint, RequestListsTheTickedKindsInOrder)
     EXPECT_EQ(text(page, QStringLiteral("QRLabelOltas2")), QStringLiteral("Hepatitis A: HAVRIX 1440 vakcina fecskendőben"));
     EXPECT_EQ(text(page, QStringLiteral("QRLabelOltas3")), QStringLiteral("Influenza: Vaxigrip"));
     EXPECT_EQ(text(page, QStringLiteral("QRLabelOltas4")), QStringLiteral("<nincs>"));
-    EXPECT_EQ(text(page, QStringLiteral("QRLabelKelt")), QStringLiteral("Szeged, 2026.01.05."));
+    EXPECT_EQ(text(page, QStringLiteral("QRLabelKelt")), QStringLiteral("Szeged, 2026. 01. 05."));
 
     const QString pdf = examtest::pdfText(*preview.shown[0]);
     for (const char* expected : {"Kérelem és beleegyező nyilatkozat a védőoltáshoz", "Kiss Anna", "111222333",
