@@ -218,7 +218,7 @@ report::CompositeReport& TFormKockazat_Zelvo::PrepareReports()
                 const QString kind = ZQueryPszicho.fieldByName(QStringLiteral("szulo")).asString();
                 return kind == QLatin1String("1") || kind == QLatin1String("2");
             }, false);
-            report::Band& b = s.band(6);
+            report::Band& b = s.band(12);   // the list below its caption, inside the band
             b.addText(QStringLiteral("Pszichoszociális kockázatok:"), {0, 0.5, Width, 5}, arial(10, Bold));
             b.addMemo(factors, {10, 6, Width - 10, 5}, arial(10)).name = QStringLiteral("PszichoList");
         }

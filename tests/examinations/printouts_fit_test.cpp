@@ -4,7 +4,7 @@
 // started as the user starts it (the print panel's choices, else F5), and on
 // every page of every document handed to the preview each drawn text lies
 // inside the printable area and overlaps no other text. The same round with
-// the texts empty finds no line that begins or ends with a separator.
+// the texts empty finds no separator that an empty value leaves standing.
 #include "core/printpanel.h"
 #include "platform/report/document.h"
 #include "support/preview_capture.h"
@@ -126,6 +126,13 @@ void fillLongest(db::Connection& c)
                             "repeat(''Második sor: Ünőke Győző '', 8) || chr(10) || ''Harmadik sor''"));
 }
 
+// The employee list is ordered by name: the second sample employee, whom the
+// added rows belong to, stays its first row whatever the round did to the names.
+void keepTheirEmployeeFirst(db::Connection& c)
+{
+    c.exec(QStringLiteral("update dolgozo set nev = 'A' || substr(coalesce(nev, ''), 2) where dolgozo_kod = 2"));
+}
+
 void emptyTexts(db::Connection& c)
 {
     setTexts(c, QStringLiteral("null"), QStringLiteral("null"));
@@ -151,7 +158,7 @@ struct Printed {
 
 // Starts every printout of every registered form as the user does and keeps
 // the documents handed to the preview.
-std::vector<Printed> printEverything(formtour::Tour& tour, QStringList& failures)
+std::vector<Printed> printEverything(formtour::Tour& tour, QStringList& failures, QStringList& silent)
 {
     testsupport::RecordingPreview previews;
     std::vector<Printed> out;
@@ -176,6 +183,7 @@ std::vector<Printed> printEverything(formtour::Tour& tour, QStringList& failures
         QDialog* form = tour.show(name);
         if (!form)
             continue;
+        const size_t before = out.size();
         tour.takeMessages();
         const auto panels = form->findChildren<core::TPanelPrinterCenter*>();
         if (panels.isEmpty()) {
@@ -202,6 +210,8 @@ std::vector<Printed> printEverything(formtour::Tour& tour, QStringList& failures
                 panel->hide();
             }
         }
+        if (out.size() == before)
+            silent << name;
         tour.hide(form);
     }
     return out;
@@ -267,10 +277,13 @@ QStringList layoutFaults(const Printed& p)
     return faults;
 }
 
-// Lines that begin or end with a separator, or hold one with nothing before it.
+// Separators an empty value leaves standing: a line that begins with one, one
+// with nothing before it (after a colon or an opening bracket, or after
+// another) or nothing after it (before a closing bracket). A comma that ends a
+// wrapped line or an item of a printed list is punctuation, not a fault.
 QStringList separatorFaults(const Printed& p)
 {
-    static const QRegularExpression stray(QStringLiteral("^[,;]|[,;]$|:\\s*[,;]|[,;]\\s*[,;]"));
+    static const QRegularExpression stray(QStringLiteral("^[,;]|[:(]\\s*[,;]|[,;]\\s*[,;)]"));
     QStringList faults;
     const report::Document& doc = *p.document;
     for (int n = 0; n < doc.pageCount(); ++n)
@@ -300,9 +313,10 @@ class EmptyValues : public PrintoutRound {};
 TEST_F(LongestValues, EveryPrintoutStaysInsideItsPagesAndOverlapsNothing)
 {
     fillLongest(conn());
+    keepTheirEmployeeFirst(conn());
     formtour::Tour tour(database().params());
-    QStringList failures;
-    const std::vector<Printed> printed = printEverything(tour, failures);
+    QStringList failures, silent;
+    const std::vector<Printed> printed = printEverything(tour, failures, silent);
     keepPdfs(printed, QStringLiteral("hosszu"));
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     QStringList forms;
@@ -313,22 +327,24 @@ TEST_F(LongestValues, EveryPrintoutStaysInsideItsPagesAndOverlapsNothing)
     }
     forms.removeDuplicates();
     // The round reached the printouts of every subsystem.
-    EXPECT_GE(forms.size(), 30) << forms.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(forms.size(), 30) << forms.join(QLatin1Char('\n')).toStdString() << "\nprinted nothing: "
+                                << silent.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(EmptyValues, EveryPrintoutLeavesNoSeparatorStanding)
 {
     emptyTexts(conn());
+    keepTheirEmployeeFirst(conn());
     formtour::Tour tour(database().params());
-    QStringList failures;
-    const std::vector<Printed> printed = printEverything(tour, failures);
+    QStringList failures, silent;
+    const std::vector<Printed> printed = printEverything(tour, failures, silent);
     keepPdfs(printed, QStringLiteral("ures"));
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     QStringList faults;
     for (const Printed& p : printed)
         faults << separatorFaults(p);
-    EXPECT_GE(printed.size(), 30u);
+    EXPECT_GE(printed.size(), 30u) << "printed nothing: " << silent.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
