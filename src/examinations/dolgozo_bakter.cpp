@@ -274,11 +274,10 @@ bool TFormDolgozo_Bakteriologia::QuickRep1BeforePrint()
     if (app().FormDolgozok) {
         db::Query& partner = app().FormDolgozok->ZQueryPartner();
         if (partner.isActive() && !partner.isEmpty())
-            employer = QStringList{partner.fieldByName(QStringLiteral("nev")).asString(),
-                                   partner.fieldByName(QStringLiteral("isz")).asString(),
-                                   partner.fieldByName(QStringLiteral("telepules")).asString(),
-                                   partner.fieldByName(QStringLiteral("cim")).asString()}
-                           .join(QStringLiteral(", "));
+            employer = core::JoinPresent({partner.fieldByName(QStringLiteral("nev")).asString(),
+                                          partner.fieldByName(QStringLiteral("isz")).asString(),
+                                          partner.fieldByName(QStringLiteral("telepules")).asString(),
+                                          partner.fieldByName(QStringLiteral("cim")).asString()});
     }
     l.set("QRLabelMunkahely", employer);
     l.set("QRLabelFoglalkozas", RowText("feorszam") + QLatin1Char(' ') + RowText("feorszoveg"));

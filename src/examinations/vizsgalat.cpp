@@ -335,10 +335,12 @@ void TFormVizsgalat::CopyJob(const QString& codeField, const QString& titleField
 void addOwnerHeader(CertificateLabels& l, report::Band& b)
 {
     const report::Font n = report::arial(8);
-    l.add(b, "QRLabelTulajNev", {}, {0, 0, 120, 4}, report::arial(9, report::Bold));
-    l.add(b, "QRLabelTulajCim", {}, {0, 4, 120, 4}, n);
-    l.add(b, "QRLabelTulajTel", {}, {0, 8, 120, 4}, n);
-    l.add(b, "QRLabelAntsz", {}, {120, 0, 70, 4}, n, Qt::AlignRight | Qt::AlignVCenter);
+    // The identifier at the right margin of the page, whatever its margins.
+    const double id = 70, left = b.report().page.bandWidth() - id;
+    l.add(b, "QRLabelTulajNev", {}, {0, 0, left, 4}, report::arial(9, report::Bold));
+    l.add(b, "QRLabelTulajCim", {}, {0, 4, left, 4}, n);
+    l.add(b, "QRLabelTulajTel", {}, {0, 8, left, 4}, n);
+    l.add(b, "QRLabelAntsz", {}, {left, 0, id, 4}, n, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 double addSignature(CertificateLabels& l, report::Band& b, double x, double y, double width,
