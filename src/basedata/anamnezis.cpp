@@ -152,8 +152,7 @@ void TFormAnamnezis::FormClose()
 
 QString TFormAnamnezis::RowText(const char* name) const
 {
-    const db::Field* f = listHasRows() ? ZQueryList.findField(QLatin1String(name)) : nullptr;
-    return f ? f->asString() : QString();
+    return core::PrintedText(listHasRows() ? ZQueryList.findField(QLatin1String(name)) : nullptr);
 }
 
 report::Band& TFormAnamnezis::DetailBand(double height)

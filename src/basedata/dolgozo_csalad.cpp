@@ -260,7 +260,7 @@ void TFormDolgozo_Csalad::buildReport()
 
 bool TFormDolgozo_Csalad::BeforeReport()
 {
-    m_keltLine->text = RowText("kelthely") + QStringLiteral(", ") + RowText("datum_kelt");
+    m_keltLine->text = core::PlaceDateLine(RowText("kelthely"), RowText("datum_kelt"));
     return true;
 }
 

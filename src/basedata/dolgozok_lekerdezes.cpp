@@ -52,6 +52,9 @@ QString searchColumn(const QString& srch)
     return s == QLatin1String("nev") || s == QLatin1String("dolgozo.nev") ? QStringLiteral("nev") : QString();
 }
 
+// The readable title a query gives its name column (select nev as "Név"); the find searches it as "nev".
+const QString NameTitle = QStringLiteral("Név");
+
 } // namespace
 
 // --- query files -------------------------------------------------------------------
@@ -279,6 +282,11 @@ void TFormDolgozok_Lekerdezes::AfterOpenList()
     for (int c = 0; c < DBGrid->model()->columnCount(); ++c)
         if (DBGrid->columnWidth(c) > MaxColumnWidth)
             DBGrid->setColumnWidth(c, MaxColumnWidth);
+    const QString search = searchColumn(m_last.srch);
+    List.config.searchField = search == QLatin1String("nev") && !ZQueryDolgozo.findField(search)
+                                      && ZQueryDolgozo.findField(NameTitle)
+                                  ? NameTitle
+                                  : search;
     Label_maxlines->setText(QString::number(ZQueryDolgozo.recordCount()));
     updateJumpButton();
 }
@@ -415,8 +423,10 @@ void TFormDolgozok_Lekerdezes::BuildReport()
     report::Band& header = r.addBand(report::BandKind::ColumnHeader, mm(height));
     report::Band& detail = r.addBand(report::BandKind::Detail, mm(height));
     for (const Placed& p : placed) {
+        // A title keeps to its grid column, as in the grid (the rows of titles are 17 pixels apart).
         header.addText(p.title, p.header, report::arial(8, report::Bold),
-                       (p.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+                       (p.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
+            .overflow = report::Overflow::Clip;
         detail.addField(p.field, p.detail, report::arial(8),
                         (p.numeric ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     }

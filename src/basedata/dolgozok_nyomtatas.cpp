@@ -45,8 +45,7 @@ const char* const kNewestStatus =
 
 QString fieldText(const db::DataSet* ds, const char* name)
 {
-    const db::Field* f = ds ? ds->findField(QLatin1String(name)) : nullptr;
-    return f ? f->asString() : QString();
+    return core::PrintedText(ds ? ds->findField(QLatin1String(name)) : nullptr);
 }
 
 QString fieldDate(const db::DataSet* ds, const char* name)
@@ -138,15 +137,6 @@ void previewReport(report::Report& r)
 }
 
 } // namespace
-
-QString AddressLine(const QString& isz, const QString& telepules, const QString& cim)
-{
-    QStringList parts;
-    for (const QString& p : {isz, telepules, cim})
-        if (!p.trimmed().isEmpty())
-            parts << p.trimmed();
-    return parts.join(QStringLiteral(", "));
-}
 
 const QStringList& MonthNames()
 {
@@ -715,7 +705,7 @@ void TEmployeePrintCentre::PrintCertificate()
     l.nev = fieldText(&m_form.ZQueryDolgozo(), "nev");
     l.organiser = TFirstAidCertificate::OrganiserLine(fieldText(&m_form.ZQueryPartner(), "nev"));
     l.hours = TFirstAidCertificate::HoursLine(fieldText(&q, "ido"));
-    l.kelt = fieldText(&q, "kelthely") + QStringLiteral(", ") + fieldText(&q, "datum_kelt");
+    l.kelt = core::PlaceDateLine(fieldText(&q, "kelthely"), fieldText(&q, "datum_kelt"));
     l.alairas = fieldText(m_form.List.UserRow(), "alairas_nev");
     certificate.Fill(l);
     previewReport(r);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "core/texthelpers.h"
 #include "platform/db/memtable.h"
 
 class QCheckBox;
@@ -28,8 +29,7 @@ namespace basedata {
 
 class TFormDolgozok;
 
-// The parts of an address that are not empty, joined by ", ".
-QString AddressLine(const QString& isz, const QString& telepules, const QString& cim);
+using core::AddressLine;
 
 // One base status of the employer's employees in a year, as the yearly list
 // prints it.

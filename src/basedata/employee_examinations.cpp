@@ -1,5 +1,6 @@
 #include "basedata/employee_examinations.h"
 
+#include "core/texthelpers.h"
 #include "platform/db/query.h"
 
 namespace basedata {
@@ -16,7 +17,8 @@ QString CitizenshipText(const QString& code)
 
 QString ValidityText(const QDate& date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("yyyy.MM.dd.")) : QStringLiteral("-");
+    const QString text = core::DateToText(date);
+    return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
 QVector<ExaminationLine> CollectExaminations(db::Connection& connection, qint64 dolgozoKod)

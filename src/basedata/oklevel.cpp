@@ -43,9 +43,10 @@ TFirstAidCertificate::TFirstAidCertificate(report::Report& r)
     m_nev = &text("QRLabelNev", QString(), y += 16, 12, report::arial(24, report::Bold));
     m_organiser = &b.addMemo(QString(), {10, y += 16, W - 20, 18}, report::arial(20), Qt::AlignHCenter | Qt::AlignTop);
     m_organiser->name = QStringLiteral("QRLabelSzervezo");
-    text("QRLabelTanfolyam", QStringLiteral("„Alapfokú elsősegélynyújtó tanfolyam” "), y += 22, 12,
+    // The course's name takes two lines of its size: the page-high band keeps its height.
+    text("QRLabelTanfolyam", QStringLiteral("„Alapfokú elsősegélynyújtó tanfolyam” "), y += 22, 22,
          report::arial(26, report::Bold));
-    m_hours = &text("QRLabelOra", QString(), y += 15, 12, report::arial(24));
+    m_hours = &text("QRLabelOra", QString(), y += 25, 12, report::arial(24));
     text("QRLabelVizsga", QStringLiteral("képzésen részt vett, és eredményes vizsgát tett"), y += 14, 12, report::arial(22));
 
     const double ky = H - 45;

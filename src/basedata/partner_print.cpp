@@ -560,11 +560,8 @@ std::optional<report::Document> TPartnerPrint::preparePeriodList(bool due)
         d.addField(QStringLiteral("pnev"), {32, 12, 158, 5}, arial(9));
     }
     d.beforePrint = [&q, &born](report::Band&) {
-        QString place = q.fieldByName(QStringLiteral("szuletes_hely")).asString();
-        const QDate birth = q.fieldByName(QStringLiteral("datum_szuletes")).asDate();
-        if (birth.isValid())
-            place += QStringLiteral(", ") + core::DateToText(birth);
-        born.text = place;
+        born.text = core::PlaceDateLine(q.fieldByName(QStringLiteral("szuletes_hely")).asString(),
+                                        core::DateToText(q.fieldByName(QStringLiteral("datum_szuletes")).asDate()));
         return true;
     };
     addPageNumber(r);
@@ -771,9 +768,7 @@ std::optional<report::Document> TPartnerPrint::PrepareLetter()
         QStringLiteral("Telefonszáma"),               QStringLiteral("Vizsgálati leletei, előzményei"),
         QStringLiteral("Státusok, kockázati tényezők"), QStringLiteral("Alkalmassági vizsgálatok eredményei"),
         QStringLiteral("Anamnézis adatok")};
-    const QString kelt = text(user, "kelthely") + QStringLiteral(", ") + QString::number(today.year())
-        + QStringLiteral(". ") + QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')) + QStringLiteral(". ")
-        + QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0')) + QStringLiteral(". ");
+    const QString kelt = core::PlaceDateLine(text(user, "kelthely"), core::DateToText(today));
 
     // One report per employer: each letter starts on its own page under its own heading.
     std::vector<std::unique_ptr<report::Report>> letters;

@@ -256,6 +256,22 @@ void TFormFomenu::buildActions()
     makeAction(ActionExcelImport, "ActionExcelImport", QStringLiteral("Adatbázis importálása Excelből"), {});
     makeAction(ActionBaleset, "ActionBaleset", QStringLiteral("Baleset kivizsgálásában való részvétel"), {});
     m_neverEnabled = {ActionExcelExport, ActionExcelImport, ActionBaleset};
+
+    // Hints of the survey and register actions, shown as tooltips and on the status bar.
+    const std::pair<ui::Action*, const char*> hints[] = {
+        {ActionKockazat, "Foglalkozás-egészségügyi felmérés (F1)"},
+        {ActionBiologia, "Biológiai kockázat elemzés (F2)"},
+        {ActionBIOMinta, "Biológiai megbetegedések mintái (F3)"},
+        {ActionPszMinta, "Pszichoszociális minta készítése (F4)"},
+        {ActionPszVizsg, "Pszichoszociális vizsgálat készítése (F5)"},
+        {ActionStatisztika, "Statisztika (F1)"},
+        {ActionNaplo, "Forgalmi napló (F2)"},
+        {ActionOltas, "Oltási napló (F3)"},
+    };
+    for (const auto& [action, hint] : hints) {
+        action->setToolTip(QString::fromUtf8(hint));
+        action->setStatusTip(QString::fromUtf8(hint));
+    }
 }
 
 ui::Action* TFormFomenu::action(const QString& objectName) const

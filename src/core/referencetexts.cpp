@@ -143,22 +143,16 @@ A melléklet azokat a betegségeket, fogyatékosságokat és állapotokat sorolj
 
     // 8
     add("Kockázati szintek meghatározása és a hozzájuk tartozó értékelés", D::Table, false, "", utf8(R"(
-<p><b>Kockázat = valószínűség × súlyosság</b></p>
+<p>A pszichoszociális vizsgálat minden megállapításához a súlyosság, ártalom hatása választható ki;
+ebből adódik a megállapítás kockázati szintje. Az öt szint és a hozzájuk tartozó teendő:</p>
 <table border="1" cellpadding="3" cellspacing="0">
-<tr><th>Valószínűség \ Súlyosság</th><th>Enyhe (1)</th><th>Közepes (2)</th><th>Súlyos, maradandó vagy halálos (3)</th></tr>
-<tr><th>Valószínűtlen (1)</th><td>1 – alacsony</td><td>2 – alacsony</td><td>3 – közepes</td></tr>
-<tr><th>Lehetséges (2)</th><td>2 – alacsony</td><td>4 – közepes</td><td>6 – magas</td></tr>
-<tr><th>Valószínű (3)</th><td>3 – közepes</td><td>6 – magas</td><td>9 – nagyon magas</td></tr>
+<tr><th>Súlyosság, ártalom hatása</th><th>Kockázat szintje</th><th>Definiálás</th></tr>
+<tr><td>Nincs ártalom<br>Nem befolyásoló tényező</td><td>Kis (triviális)</td><td>Nincs szükség újabb intézkedésre, sem feljegyzésekre.</td></tr>
+<tr><td>Kisebb ártalom<br>Enyhén befolyásoló tényező</td><td>Elviselhető</td><td>Nincs szükség újabb intézkedésre. Megfontolható gazdaságosabb megoldás bevezetése vagy olyan javítás, amely nem jár többletköltséggel. Figyelemmel kísérés szükséges annak biztosítására, hogy az ellenőrzések folytatódjanak.</td></tr>
+<tr><td>Időnként előforduló ártalom<br>Bizonytalan hatás</td><td>Mérsékelt</td><td>Igyekezni kell csökkenteni a kockázatot, de a megelőzés költségeit gondosan kell mérlegelni és korlátozni. A kockázatcsökkentő intézkedéseket záros határidőn belül meg kell tenni. Ha a mérsékelt kockázat rendkívül ártalmas következményekkel párosult, újabb értékelés válhat szükségessé, hogy az intézkedések javításának szükségességét az ártalom bekövetkezésének valószínűségére vonatkozó pontosabb számításokra alapozhassák.</td></tr>
+<tr><td>Jelentős ártalom<br>Gyakori behatás</td><td>Lényeges</td><td>A munka csak akkor induljon, ha a kockázatot csökkentették. Ehhez jelentős erőforrásokra lehet szükség. Ha a munka már megindult, sürgős intézkedésre van szükség.</td></tr>
+<tr><td>Súlyos ártalom<br>Maradandó hatás</td><td>Elfogadhatatlan</td><td>A munka ne induljon, illetve ne folytatódjon, amíg a kockázatot nem csökkentették. Ha a kockázat nagy ráfordításokkal sem csökkenthető, a munkát tiltani kell.</td></tr>
 </table>
-<br>
-<table border="1" cellpadding="3" cellspacing="0">
-<tr><th>Kockázati szint</th><th>Pont</th><th>Értékelés, teendő</th></tr>
-<tr><td>Alacsony</td><td>1–2</td><td>Elfogadható kockázat. További intézkedés nem szükséges; a meglévő védelmet fenn kell tartani, és a kockázatértékelés felülvizsgálatakor ellenőrizni kell.</td></tr>
-<tr><td>Közepes</td><td>3–4</td><td>Tűrhető kockázat. Kockázatcsökkentő intézkedést kell tervezni és határidőre végrehajtani; a védőintézkedések hatékonyságát ellenőrizni kell.</td></tr>
-<tr><td>Magas</td><td>6</td><td>Jelentős kockázat. Sürgős intézkedés szükséges; új munka csak a kockázat csökkentése után kezdhető meg, a folyamatban lévő munka csak szigorú feltételekkel folytatható.</td></tr>
-<tr><td>Nagyon magas</td><td>9</td><td>Elfogadhatatlan kockázat. A munkát nem szabad megkezdeni, illetve azonnal le kell állítani, amíg a kockázatot nem csökkentették.</td></tr>
-</table>
-<p>Általánosan használt értékelési séma; a munkáltató kockázatértékelésében alkalmazott módszer ettől eltérhet.</p>
 )"));
 
     // 9

@@ -1,5 +1,7 @@
 #include "core/texthelpers.h"
 
+#include "platform/db/field.h"
+
 #include "platform/db/query.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/db_controls.h"
@@ -124,6 +126,34 @@ QString DateToText(const QDate& date)
 QString DateValueText(const QVariant& value)
 {
     return DateToText(value.toDate());
+}
+
+QString JoinPresent(const QStringList& parts, const QString& separator)
+{
+    QStringList present;
+    for (const QString& part : parts)
+        if (!part.trimmed().isEmpty())
+            present << part.trimmed();
+    return present.join(separator);
+}
+
+QString AddressLine(const QString& isz, const QString& telepules, const QString& cim)
+{
+    return JoinPresent({isz, telepules, cim});
+}
+
+QString PlaceDateLine(const QString& place, const QString& date)
+{
+    return JoinPresent({place, date});
+}
+
+QString PrintedText(const db::Field* field)
+{
+    if (!field || field->isNull())
+        return {};
+    if (field->type() == db::FieldType::Date)
+        return DateToText(field->asDate());
+    return field->asString();
 }
 
 bool IsValidTaj(const QString& text)

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QVariant>
 
+namespace db {
+class Field;
+}
+
 namespace ui {
 class DataAware;
 class DbDateEdit;
@@ -31,6 +35,18 @@ void CapitalizeOnExit(ui::DbEdit* edit);
 QString DateToText(const QDate& date);
 // The same for a date field's value, as a report element's format.
 QString DateValueText(const QVariant& value);
+
+// The parts that hold text (blanks trimmed), joined by `separator`: an empty
+// part leaves no separator standing ("Szeged, 2026. 12. 18.", "Szeged", "").
+QString JoinPresent(const QStringList& parts, const QString& separator = QStringLiteral(", "));
+// Postal code, town and street of an address joined by ", " (JoinPresent).
+QString AddressLine(const QString& isz, const QString& telepules, const QString& cim);
+// The place and date line of a printed form: place + ", " + date (JoinPresent).
+QString PlaceDateLine(const QString& place, const QString& date);
+
+// A field's value as a printout shows it: "" for null or no field, a date as
+// DateToText writes it (the one date form of the printouts), anything else as its text.
+QString PrintedText(const db::Field* field);
 
 // Check digit of a TAJ number (blanks and hyphens ignored). A nine-character
 // number with a non-digit in it is reported to the user as not convertible.

@@ -1,4 +1,5 @@
 // The referral and certificate printouts: seven pages in six composites.
+#include "core/texthelpers.h"
 #include "examinations/beutalok.h"
 
 #include "core/app.h"
@@ -333,10 +334,10 @@ void TFormBeutalok::buildReports()
 bool TFormBeutalok::FillReports()
 {
     CertificateLabels& l = m_labels;
-    auto join = [](const QStringList& parts) { return parts.join(QStringLiteral(", ")); };
+    auto join = [](const QStringList& parts) { return core::JoinPresent(parts); };
     FillOwnerHeader(l);
     FillSignature(l);
-    l.set("QRLabelKelt", listHasRows() ? KeltLine(false) : QString());
+    l.set("QRLabelKelt", listHasRows() ? KeltLine() : QString());
     l.set("QRLabelNaploszam", RowText("naploszam"));
 
     // The employee.
@@ -371,8 +372,8 @@ bool TFormBeutalok::FillReports()
     l.set("QRLabelRendeloCim", join({RowText("b3_rendelo_isz"), RowText("b3_rendelo_telepules"), RowText("b3_rendelo_cim")}));
     l.set("QRLabelIntezmenykod", RowText("b3_intezmenykod"));
     l.set("QRLabelMegszolitas", RowText("b3_rendelo_megszolitas"));
-    l.set("QRLabelKerem", QStringLiteral("Kérem, a nevezett ") + RowText("b3_tipus") + QStringLiteral(", ")
-                              + RowText("b3_fokozat") + QStringLiteral(", ") + RowText("b3_csoport")
+    l.set("QRLabelKerem", QStringLiteral("Kérem, a nevezett ")
+                              + join({RowText("b3_tipus"), RowText("b3_fokozat"), RowText("b3_csoport")})
                               + QStringLiteral("ú pszichológiai vizsgálatát"));
     l.set("QRLabelB4Tevekenyseg", RowText("b4_tevekenyseg"));
     l.set("QRLabelB4Feladatok", RowText("b4_feladatok"));

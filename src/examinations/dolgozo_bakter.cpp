@@ -274,15 +274,14 @@ bool TFormDolgozo_Bakteriologia::QuickRep1BeforePrint()
     if (app().FormDolgozok) {
         db::Query& partner = app().FormDolgozok->ZQueryPartner();
         if (partner.isActive() && !partner.isEmpty())
-            employer = QStringList{partner.fieldByName(QStringLiteral("nev")).asString(),
-                                   partner.fieldByName(QStringLiteral("isz")).asString(),
-                                   partner.fieldByName(QStringLiteral("telepules")).asString(),
-                                   partner.fieldByName(QStringLiteral("cim")).asString()}
-                           .join(QStringLiteral(", "));
+            employer = core::JoinPresent({partner.fieldByName(QStringLiteral("nev")).asString(),
+                                          partner.fieldByName(QStringLiteral("isz")).asString(),
+                                          partner.fieldByName(QStringLiteral("telepules")).asString(),
+                                          partner.fieldByName(QStringLiteral("cim")).asString()});
     }
     l.set("QRLabelMunkahely", employer);
     l.set("QRLabelFoglalkozas", RowText("feorszam") + QLatin1Char(' ') + RowText("feorszoveg"));
-    l.set("QRLabelLakcim", QStringList{Person("telepules"), Person("cim")}.join(QStringLiteral(", ")));
+    l.set("QRLabelLakcim", core::JoinPresent({Person("telepules"), Person("cim")}));
     const QString care = RowText("ellatastipusa");
     for (int i = 0; i < CareTypes.size(); ++i) {
         const QByteArray name = "QRLabelEllatas" + QByteArray::number(i + 1);
@@ -291,7 +290,7 @@ bool TFormDolgozo_Bakteriologia::QuickRep1BeforePrint()
     const QDate kelt = ZQueryVizsgalat.isActive() && !ZQueryVizsgalat.isEmpty()
                            ? ZQueryVizsgalat.fieldByName(QStringLiteral("datum_kelt")).asDate()
                            : QDate();
-    l.set("QRLabelDatum", RowText("kelthely") + QStringLiteral(", ") + core::DateToText(kelt));
+    l.set("QRLabelDatum", core::PlaceDateLine(RowText("kelthely"), core::DateToText(kelt)));
 
     Boxes->clear();
     Boxes->set(QStringLiteral("bekuldo_kod"), userValue("alairas_antsz").toString());

@@ -270,7 +270,7 @@ bool TFormDolgozo_EgyebAlk::QuickRep1BeforePrint()
     l.underline("QRLabelAlkalmas", alkalmas == QStringLiteral("alkalmas"));
     l.underline("QRLabelNemAlkalmas", alkalmas == QStringLiteral("nem alkalmas"));
     l.set("QRLabelErvenyes", RowText("datum_ervenyes"));
-    l.set("QRLabelKelt", KeltLine(false));
+    l.set("QRLabelKelt", KeltLine());
     l.set("QRLabelAlairas", RowText("alairas_nev"));
     l.set("QRLabelPecsetszam", StampNumber());
     return true;

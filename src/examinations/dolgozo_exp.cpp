@@ -641,7 +641,7 @@ ExpPrintData TFormDolgozo_Exp::CurrentPrintData()
         QStringList parts;
         for (const char* n : {"isz", "telepules", "cim"})
             parts << ZQueryTelephely.fieldByName(QLatin1String(n)).asString();
-        d.siteAddress = parts.join(QStringLiteral(", "));
+        d.siteAddress = core::JoinPresent(parts);
     }
     if (listHasRows()) {
         ZQueryBioPrint.close();

@@ -2,7 +2,6 @@
 
 #include "core/app.h"
 #include "core/currentemployee.h"
-#include "core/dbinfolabel.h"
 #include "core/formregistry.h"
 #include "core/printpanel.h"
 #include "platform/ui/db_controls.h"
@@ -132,21 +131,6 @@ TFormDolgozo_Foglalkoz::TFormDolgozo_Foglalkoz(core::App& app, QWidget* parent)
     setWindowTitle(QStringLiteral("Szakvélemény a foglalkoztathatóságról"));
     db::DataSource* src = &DataSourceVizsgalat;
 
-    // The employee and the journal number above the pages.
-    auto* info = new QHBoxLayout;
-    DBInfoLabelNev = new core::TDBInfoLabel(PanelAlap);
-    DBInfoLabelNev->setObjectName(QStringLiteral("DBInfoLabelNev"));
-    DBInfoLabelNev->setDataField(QStringLiteral("nev"));
-    DBInfoLabelNaploszam = new core::TDBInfoLabel(PanelAlap);
-    DBInfoLabelNaploszam->setObjectName(QStringLiteral("DBInfoLabelNaploszam"));
-    DBInfoLabelNaploszam->setDataSource(src);
-    DBInfoLabelNaploszam->setDataField(QStringLiteral("naploszam"));
-    DBInfoLabelNev->setMinimumHeight(20);
-    DBInfoLabelNaploszam->setMinimumHeight(20);
-    info->addWidget(DBInfoLabelNev, 2);
-    info->addWidget(DBInfoLabelNaploszam, 1);
-    static_cast<QBoxLayout*>(PanelAlap->layout())->insertLayout(0, info);
-
     // First page: the common data on the left, the items on the right.
     auto* columns = new QHBoxLayout(m_own);
     columns->setContentsMargins(0, 0, 0, 0);
@@ -273,7 +257,6 @@ void TFormDolgozo_Foglalkoz::FormShow()
     if (app().FormDolgozok) {
         app().FormDolgozok->ReopenJobList();   // the jobs the job copy offers
         DBGridFEOR->setDataSource(&app().FormDolgozok->DataSourceDolgozo_Feor());
-        DBInfoLabelNev->setDataSource(&app().FormDolgozok->DataSourceDolgozo());
     }
     ScrollBoxItems->verticalScrollBar()->setValue(0);
     PanelPrinterCenter->hide();

@@ -44,8 +44,7 @@ public:
 
     db::Query& ZQueryDolgozo_Foglalkoz = ZQueryVizsgalat;
 
-    core::TDBInfoLabel* DBInfoLabelNev = nullptr;
-    core::TDBInfoLabel* DBInfoLabelNaploszam = nullptr;
+    // The employee's name and the journal number stand above the pages (the examination form's labels).
     ui::DbDateEdit* DBDateEditKelt = nullptr;
     ui::DbDateEdit* DBDateEditErvenyes = nullptr;
     QScrollArea* ScrollBoxItems = nullptr;

@@ -185,7 +185,7 @@ void TFormDolgozo_Foglalkoz::fillHeader(CertificateLabels& l, bool addressOnlyWi
     l.set("QRLabelAlairas", RowText("alairas_nev"));
     // This opinion always prints the stamp number.
     l.set("QRLabelPecsetszam", QStringLiteral("pecsétszáma: ") + userValue("alairas_pecsetszam").toString());
-    l.set("QRLabelKelt", KeltLine(false));
+    l.set("QRLabelKelt", KeltLine());
 }
 
 bool TFormDolgozo_Foglalkoz::QuickRep1BeforePrint()

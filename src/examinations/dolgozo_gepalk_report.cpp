@@ -205,7 +205,7 @@ void fillCommon(CertificateLabels& l, const TFormVizsgalat& f)
     l.set("QRLabelMunkahely", workplace);
     l.show("LabelMunkahely", !workplace.isEmpty());
     l.show("QRLabelMunkahely", !workplace.isEmpty());
-    l.set("QRLabelKelt", f.RowText("datum_kelt").isEmpty() && f.RowText("kelthely").isEmpty() ? QString() : f.KeltLine(true));
+    l.set("QRLabelKelt", f.RowText("datum_kelt").isEmpty() && f.RowText("kelthely").isEmpty() ? QString() : f.KeltLine());
     l.set("QRLabelAlairas", f.RowText("alairas_nev"));
     l.set("QRLabelPecsetszam", f.StampNumber());
 }

@@ -1,5 +1,6 @@
 // The four boatman printouts: the two-page health record sheet, the
 // certificate, the two-page declaration and the recreational certificate.
+#include "core/texthelpers.h"
 #include "examinations/dolgozo_hajos.h"
 
 #include "core/app.h"
@@ -566,8 +567,7 @@ void TFormDolgozo_Hajos::buildRecreational()
 QString TFormDolgozo_Hajos::NyText(const char* name) const
 {
     const db::Query& q = ZQueryDolgozo_Hajos_Ny;
-    const db::Field* f = q.isActive() && !q.isEmpty() ? q.findField(QLatin1String(name)) : nullptr;
-    return f ? f->asString() : QString();
+    return core::PrintedText(q.isActive() && !q.isEmpty() ? q.findField(QLatin1String(name)) : nullptr);
 }
 
 QString TFormDolgozo_Hajos::Address() const
@@ -582,7 +582,7 @@ QString TFormDolgozo_Hajos::JobLine() const
     const db::Field* f = listHasRows() ? ZQueryVizsgalat.findField(QStringLiteral("feorszam")) : nullptr;
     if (!f || f->isNull())
         return {};
-    return RowText("feorszam") + QStringLiteral(", ") + RowText("feorszoveg");
+    return core::JoinPresent({RowText("feorszam"), RowText("feorszoveg")});
 }
 
 QString TFormDolgozo_Hajos::BaseText(const char* name) const
@@ -628,7 +628,7 @@ bool TFormDolgozo_Hajos::QuickRepBeforePrint(int quickRep)
     }
     for (const char* name : {"kelthely", "datum_kelt"})
         l.set(valueName(QLatin1String(name)).constData(), RowText(name));
-    const QString keltLine = RowText("kelthely") + QStringLiteral(", ") + RowText("datum_kelt");
+    const QString keltLine = core::PlaceDateLine(RowText("kelthely"), RowText("datum_kelt"));
 
     switch (quickRep) {
     case 1:
@@ -668,7 +668,7 @@ bool TFormDolgozo_Hajos::QuickRepBeforePrint(int quickRep)
             setRich("QRRichNyMegjegyzes", personal ? NyText("megjegyzes") : QString());
             setRich("QRRichGyogyszer", personal ? NyText("gyogyszer") : QString());
             if (answers) {
-                const QString line = NyText("kelthely") + QStringLiteral(", ") + NyText("datum_kelt");
+                const QString line = core::PlaceDateLine(NyText("kelthely"), NyText("datum_kelt"));
                 l.set("QRLabelKelt1", line);
                 l.set("QRLabelKelt2", line);
                 l.set("QRLabelTanu", NyText("tanunev"));

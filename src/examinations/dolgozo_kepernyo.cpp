@@ -230,14 +230,14 @@ bool TFormDolgozo_Kepernyo::BeforeReport()
     auto set = [this](const char* name, const QString& text) { m_sheet.value(QLatin1String(name))->text = text; };
     auto person = [this](const char* column) {
         const QVariant v = app().FormDolgozok ? app().FormDolgozok->Value(QLatin1String(column)) : QVariant();
-        return v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy.MM.dd.")) : v.toString();
+        return v.typeId() == QMetaType::QDate ? core::DateToText(v.toDate()) : v.toString();
     };
     const db::Query& owner = dm().ZQueryTulajdonos;
     auto ownerValue = [&owner](const char* column) {
         return owner.isActive() && !owner.isEmpty() ? owner.fieldByName(QLatin1String(column)).asString() : QString();
     };
     set("QRLabelTulajNev", ownerValue("nev"));
-    set("QRLabelTulajCim", QStringList{ownerValue("isz"), ownerValue("telepules"), ownerValue("cim")}.join(QStringLiteral(", ")));
+    set("QRLabelTulajCim", core::AddressLine(ownerValue("isz"), ownerValue("telepules"), ownerValue("cim")));
     set("QRLabelTulajTel", ownerValue("telefon"));
     set("QRLabelAntsz", QStringLiteral("Kilencjegyű azonosító: ") + userValue("alairas_antsz").toString());
     set("QRLabelNev", person("nev"));
@@ -251,7 +251,7 @@ bool TFormDolgozo_Kepernyo::BeforeReport()
     set("QRLabelLatasNem", RowText("latas_nem_szem"));
     set("QRLabelLatasIgen", RowText("latas_igen_szem"));
     set("QRLabelErvenyes", RowText("datum_ervenyes"));
-    set("QRLabelKelt", RowText("kelthely") + QStringLiteral(", ") + RowText("datum_kelt"));
+    set("QRLabelKelt", core::PlaceDateLine(RowText("kelthely"), RowText("datum_kelt")));
     set("QRLabelAlairas", userValue("alairas_nev").toString());
     set("QRLabelPecsetszam", userValue("pecsetszam_van").toBool() ? userValue("alairas_pecsetszam").toString() : QString());
     return true;

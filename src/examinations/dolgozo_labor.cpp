@@ -41,6 +41,7 @@ VizsgalatDescriptor descriptor()
     d.extraFields = {{QStringLiteral("vizsgalat_oka"), QStringLiteral("Vizsgálat oka")},
                      {QStringLiteral("naploszam"), QStringLiteral("Naplószám")}};
     d.pages = {QStringLiteral("Vér <F9>"), QStringLiteral("Vizelet")};
+    d.commonAbovePages = true;   // place, date, clinic, reason and payer belong to the whole request
     return d;
 }
 
@@ -80,9 +81,7 @@ TFormDolgozo_Labor::TFormDolgozo_Labor(core::App& app, QWidget* parent)
     DBComboBoxFizeti->addItems({QStringLiteral("munkáltató"), QStringLiteral("OEP"), QStringLiteral("páciens")});
     form->addRow(QStringLiteral("Vizsgálatot fizeti:"), DBComboBoxFizeti);
 
-    auto* bloodPage = new QWidget(m_own);
-    column->addWidget(bloodPage, 1);
-    buildPage(Ver, bloodPage, QStringLiteral("Vér referencia érték felvétele"), QStringLiteral("Vér referencia érték törlése"));
+    buildPage(Ver, Pages[0], QStringLiteral("Vér referencia érték felvétele"), QStringLiteral("Vér referencia érték törlése"));
     buildPage(Vizelet, Pages[1], QStringLiteral("Vizelet referencia érték felvétele"),
               QStringLiteral("Vizelet referencia érték törlése"));
 
@@ -617,15 +616,14 @@ bool TFormDolgozo_Labor::QuickRep3BeforePrint()
     l.set("QRLabelTaj", Person("taj"));
     l.set("QRLabelOka", RowText("vizsgalat_oka"));
     l.set("QRLabelFizeti", RowText("fizeti"));
-    l.set("QRLabelCelintezmeny", QStringList{RowText("rendelo_nev"), RowText("rendelo_isz"), RowText("rendelo_telepules"),
-                                             RowText("rendelo_cim")}
-                                     .join(QStringLiteral(", ")));
+    l.set("QRLabelCelintezmeny", core::JoinPresent({RowText("rendelo_nev"), RowText("rendelo_isz"),
+                                                    RowText("rendelo_telepules"), RowText("rendelo_cim")}));
     const auto cols = ReferralColumns(TestNames(Ver), TestNames(Vizelet));
     for (int i = 0; i < 3; ++i) {
         const QByteArray name = "QRMemoOszlop" + QByteArray::number(i + 1);
         l.set(name.constData(), cols[i].join(QLatin1Char('\n')));
     }
-    l.set("QRLabelKelt", KeltLine(true));
+    l.set("QRLabelKelt", KeltLine());
     l.set("QRLabelAlairas", userValue("alairas_nev").toString());
     l.set("QRLabelPecsetszam", userValue("alairas_pecsetszam").toString());
     return true;

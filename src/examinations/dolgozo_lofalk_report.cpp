@@ -192,7 +192,7 @@ bool TFormDolgozo_LofAlk::QuickRep1BeforePrint()
     l.set("QRLabelMegjegyzes", megjegyzes);
     l.show("LabelMegjegyzes", !megjegyzes.isEmpty());
     l.show("QRLabelMegjegyzes", !megjegyzes.isEmpty());
-    l.set("QRLabelKelt", KeltLine(false));
+    l.set("QRLabelKelt", KeltLine());
     // The stamp number follows the name on the signature line, set off by a dash.
     const QString stamp = StampNumber();
     l.set("QRLabelAlairas", RowText("alairas_nev") + (stamp.isEmpty() ? QString() : QStringLiteral(" - ") + stamp));
@@ -208,7 +208,7 @@ bool TFormDolgozo_LofAlk::QuickRep2BeforePrint()
     l.set("QRLabelSzulIdo", Person("datum_szuletes"));
     l.set("QRLabelLakcim", PersonAddress());
     l.set("QRLabelTaj", Person("taj"));
-    l.set("QRLabelKelt", KeltLine(false));
+    l.set("QRLabelKelt", KeltLine());
     l.set("QRLabelAlairo", Person("nev"));
     return true;
 }

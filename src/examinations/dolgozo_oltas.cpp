@@ -1,5 +1,6 @@
 #include "examinations/dolgozo_oltas.h"
 
+#include "core/texthelpers.h"
 #include "basedata/vakcinak.h"
 #include "core/app.h"
 #include "core/currentemployee.h"
@@ -437,8 +438,7 @@ void TFormDolgozo_Oltas::SpeedButtonHelpClick()
 QString TFormDolgozo_Oltas::Consent(const char* name) const
 {
     const db::Query& q = ZQueryDolgozo_Oltas_Ny;
-    const db::Field* f = q.isActive() && !q.isEmpty() ? q.findField(QLatin1String(name)) : nullptr;
-    return f ? f->asString() : QString();
+    return core::PrintedText(q.isActive() && !q.isEmpty() ? q.findField(QLatin1String(name)) : nullptr);
 }
 
 // --- the request and consent --------------------------------------------------
@@ -499,7 +499,7 @@ bool TFormDolgozo_Oltas::QuickRepKerelemBeforePrint()
         l.set(name.constData(), lines.value(i));
         l.show(name.constData(), i < lines.size());
     }
-    l.set("QRLabelKelt", userValue("kelthely").toString() + QStringLiteral(", ") + RowText("datum_kelt"));
+    l.set("QRLabelKelt", core::PlaceDateLine(userValue("kelthely").toString(), RowText("datum_kelt")));
     l.set("QRLabelOrvos", userValue("nev").toString() + QStringLiteral(" foglalkozás-egészségügyi orvos"));
     return true;
 }
@@ -585,7 +585,7 @@ bool TFormDolgozo_Oltas::QuickRepKerdoivBeforePrint()
     l.set("QRLabelNeme", person ? Person("neme") : QString());
     l.set("QRLabelTaj", person ? Person("taj") : QString());
     l.set("QRLabelCim", person && !Person("isz").isEmpty() ? PersonAddress() : QString());
-    l.set("QRLabelKelt", person ? QStringLiteral("Kelt: ") + Consent("kelthely") + QStringLiteral(", ") + Consent("datum_kelt")
+    l.set("QRLabelKelt", person ? QStringLiteral("Kelt: ") + core::PlaceDateLine(Consent("kelthely"), Consent("datum_kelt"))
                                 : QStringLiteral("Kelt:"));
     int i = 0;
     for (const Question& q : Questions) {

@@ -250,8 +250,8 @@ TFormDolgozo_OrvAlk::TFormDolgozo_OrvAlk(core::App& app, QWidget* parent) : TFor
 
 QString TFormDolgozo_OrvAlk::rowText(const char* name) const
 {
-    const db::Field* f = ZQueryVizsgalat.isActive() ? ZQueryVizsgalat.findField(QLatin1String(name)) : nullptr;
-    return f ? f->asString() : QString();
+    // A date reads as the printout prints it (the stored texts are compared as they are).
+    return core::PrintedText(ZQueryVizsgalat.isActive() ? ZQueryVizsgalat.findField(QLatin1String(name)) : nullptr);
 }
 
 void TFormDolgozo_OrvAlk::FormShow()

@@ -97,7 +97,7 @@ bool TFormDolgozo_OrvAlk::QuickRep1BeforePrint()
         if (!employee)
             return QString();
         const QVariant v = employee->Value(QLatin1String(name));
-        return v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy.MM.dd.")) : v.toString();
+        return v.typeId() == QMetaType::QDate ? core::DateToText(v.toDate()) : v.toString();
     };
 
     // 1. empty the computed lines; owner header
@@ -165,7 +165,7 @@ bool TFormDolgozo_OrvAlk::QuickRep1BeforePrint()
                                    : rowText("datum_ervenyes"));
     }
     // 6. place and date
-    set("QRLabelKelt", ZQueryVizsgalat.isActive() && !ZQueryVizsgalat.isEmpty() ? KeltLine(false) : QString());
+    set("QRLabelKelt", ZQueryVizsgalat.isActive() && !ZQueryVizsgalat.isEmpty() ? KeltLine() : QString());
     // 7. workplace
     const QString workplace = WorkplaceLine();
     set("QRLabelMunkahely", workplace);

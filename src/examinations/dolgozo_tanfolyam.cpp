@@ -64,7 +64,7 @@ basedata::TFirstAidCertificate::Lines TFormDolgozo_Tanfolyam::CertificateLines()
     }
     l.organiser = C::OrganiserLine(employer);
     l.hours = C::HoursLine(RowText("ido"));
-    l.kelt = RowText("kelthely") + QStringLiteral(", ") + RowText("datum_kelt");
+    l.kelt = core::PlaceDateLine(RowText("kelthely"), RowText("datum_kelt"));
     l.alairas = userValue("alairas_nev").toString();
     return l;
 }

@@ -98,17 +98,23 @@ TFormVizsgalat::TFormVizsgalat(core::App& app, const VizsgalatDescriptor& descri
     if (!Descriptor.pages.isEmpty()) {
         auto* outer = new QVBoxLayout(PanelAlap);
         outer->setContentsMargins(0, 0, 0, 0);
+        if (Descriptor.commonAbovePages) {
+            area = new QWidget(PanelAlap);
+            area->setObjectName(QStringLiteral("PanelCommon"));
+            outer->addWidget(area);
+        }
         auto* pages = new core::TPageControl(PanelAlap);
         pages->setObjectName(QStringLiteral("PageControl"));
         PageControl = pages;
-        outer->addWidget(PageControl);
+        outer->addWidget(PageControl, 1);
         for (int i = 0; i < Descriptor.pages.size(); ++i) {
             auto* page = new QWidget;
             page->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
             PageControl->addTab(page, Descriptor.pages[i]);
             Pages << page;
         }
-        area = Pages.first();
+        if (!Descriptor.commonAbovePages)
+            area = Pages.first();
     }
     auto* column = new QVBoxLayout(area);
     auto* common = new QFormLayout;
@@ -329,10 +335,12 @@ void TFormVizsgalat::CopyJob(const QString& codeField, const QString& titleField
 void addOwnerHeader(CertificateLabels& l, report::Band& b)
 {
     const report::Font n = report::arial(8);
-    l.add(b, "QRLabelTulajNev", {}, {0, 0, 120, 4}, report::arial(9, report::Bold));
-    l.add(b, "QRLabelTulajCim", {}, {0, 4, 120, 4}, n);
-    l.add(b, "QRLabelTulajTel", {}, {0, 8, 120, 4}, n);
-    l.add(b, "QRLabelAntsz", {}, {120, 0, 70, 4}, n, Qt::AlignRight | Qt::AlignVCenter);
+    // The identifier at the right margin of the page, whatever its margins.
+    const double id = 70, left = b.report().page.bandWidth() - id;
+    l.add(b, "QRLabelTulajNev", {}, {0, 0, left, 4}, report::arial(9, report::Bold));
+    l.add(b, "QRLabelTulajCim", {}, {0, 4, left, 4}, n);
+    l.add(b, "QRLabelTulajTel", {}, {0, 8, left, 4}, n);
+    l.add(b, "QRLabelAntsz", {}, {left, 0, id, 4}, n, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 double addSignature(CertificateLabels& l, report::Band& b, double x, double y, double width,
@@ -375,9 +383,9 @@ static QString joinAddress(const db::DataSet& ds)
 {
     if (!ds.isActive() || ds.isEmpty())
         return {};
-    return QStringList{ds.fieldByName(QStringLiteral("isz")).asString(), ds.fieldByName(QStringLiteral("telepules")).asString(),
-                       ds.fieldByName(QStringLiteral("cim")).asString()}
-        .join(QStringLiteral(", "));
+    return core::AddressLine(ds.fieldByName(QStringLiteral("isz")).asString(),
+                             ds.fieldByName(QStringLiteral("telepules")).asString(),
+                             ds.fieldByName(QStringLiteral("cim")).asString());
 }
 
 QString TFormVizsgalat::OwnerAddress() const
@@ -396,20 +404,19 @@ QString TFormVizsgalat::Person(const char* name) const
     if (!app().FormDolgozok)
         return {};
     const QVariant v = app().FormDolgozok->Value(QLatin1String(name));
-    return v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy.MM.dd.")) : v.toString();
+    return v.typeId() == QMetaType::QDate ? core::DateToText(v.toDate()) : v.toString();
 }
 
 QString TFormVizsgalat::PersonAddress() const
 {
-    return QStringList{Person("isz"), Person("telepules"), Person("cim")}.join(QStringLiteral(", "));
+    return core::AddressLine(Person("isz"), Person("telepules"), Person("cim"));
 }
 
 QString TFormVizsgalat::RowText(const char* name) const
 {
-    const db::Field* f = ZQueryVizsgalat.isActive() && !ZQueryVizsgalat.isEmpty()
-                             ? ZQueryVizsgalat.findField(QLatin1String(name))
-                             : nullptr;
-    return f ? f->asString() : QString();
+    return core::PrintedText(ZQueryVizsgalat.isActive() && !ZQueryVizsgalat.isEmpty()
+                                 ? ZQueryVizsgalat.findField(QLatin1String(name))
+                                 : nullptr);
 }
 
 bool TFormVizsgalat::RowBool(const char* name) const
@@ -438,14 +445,12 @@ QString TFormVizsgalat::WorkplaceLine() const
     db::Query& partner = app().FormDolgozok->ZQueryPartner();
     if (!partner.isActive() || partner.isEmpty())
         return {};
-    return partner.fieldByName(QStringLiteral("nev")).asString() + QStringLiteral(", ") + joinAddress(partner);
+    return core::JoinPresent({partner.fieldByName(QStringLiteral("nev")).asString(), joinAddress(partner)});
 }
 
-QString TFormVizsgalat::KeltLine(bool dateAsText) const
+QString TFormVizsgalat::KeltLine() const
 {
-    const db::Field& kelt = ZQueryVizsgalat.fieldByName(QStringLiteral("datum_kelt"));
-    return QStringLiteral("Kelt: ") + ZQueryVizsgalat.fieldByName(QStringLiteral("kelthely")).asString()
-           + QStringLiteral(", ") + (dateAsText ? core::DateToText(kelt.asDate()) : kelt.asString());
+    return QStringLiteral("Kelt: ") + core::PlaceDateLine(RowText("kelthely"), RowText("datum_kelt"));
 }
 
 } // namespace examinations

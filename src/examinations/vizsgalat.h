@@ -45,6 +45,9 @@ struct VizsgalatDescriptor {
     // no page control. The first page holds the common edits and the form's
     // own panel; the form fills the others (Pages).
     QStringList pages;
+    // With pages: the common edits and the form's own panel stand above the
+    // page control, and the form fills every page (Pages).
+    bool commonAbovePages = false;
 };
 
 // The named elements of a certificate, each possibly in several copies (two
@@ -150,7 +153,7 @@ public:
     // The signature block's labels: the row's signing doctor and the stamp number.
     void FillSignature(CertificateLabels& l) const;
     QString WorkplaceLine() const;      // "" unless the row asks for it
-    QString KeltLine(bool dateAsText) const;
+    QString KeltLine() const;           // "Kelt: " + place and date
 
 protected:
     // The row's own defaults (run before the journal link).

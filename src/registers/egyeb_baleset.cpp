@@ -250,37 +250,37 @@ void TFormMunkabaleset::TakeJob(bool clear)
 QString TFormMunkabaleset::person(const char* column) const
 {
     const QVariant v = app().FormDolgozok ? app().FormDolgozok->Value(QLatin1String(column)) : QVariant();
-    return v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy.MM.dd.")) : v.toString();
+    return v.typeId() == QMetaType::QDate ? core::DateToText(v.toDate()) : v.toString();
 }
 
 QString TFormMunkabaleset::AccidentTime() const
 {
-    return RowText("datum_baleset") + QStringLiteral(", ") + RowText("baleset_ora") + QStringLiteral(".")
-           + RowText("baleset_perc") + QStringLiteral(" órakor");
+    const QString hour = RowText("baleset_ora").trimmed();
+    return core::JoinPresent({RowText("datum_baleset"),
+                              hour.isEmpty() ? QString() : hour + QStringLiteral(".") + RowText("baleset_perc") + QStringLiteral(" órakor")});
 }
 
 QString TFormMunkabaleset::SigningLine() const
 {
-    return RowText("kelthely") + QStringLiteral(", ") + RowText("datum_kelt");
+    return core::PlaceDateLine(RowText("kelthely"), RowText("datum_kelt"));
 }
 
 QString TFormMunkabaleset::BirthLine() const
 {
-    return person("szuletes_hely") + QStringLiteral(", ") + person("datum_szuletes");
+    return core::PlaceDateLine(person("szuletes_hely"), person("datum_szuletes"));
 }
 
 QString TFormMunkabaleset::EmployeeAddress() const
 {
-    return QStringList{person("isz"), person("telepules"), person("cim")}.join(QStringLiteral(", "));
+    return core::AddressLine(person("isz"), person("telepules"), person("cim"));
 }
 
 static QString addressOf(const db::Query& q)
 {
     if (!q.isActive() || q.isEmpty())
         return {};
-    return QStringList{q.fieldByName(QStringLiteral("isz")).asString(), q.fieldByName(QStringLiteral("telepules")).asString(),
-                       q.fieldByName(QStringLiteral("cim")).asString()}
-        .join(QStringLiteral(", "));
+    return core::AddressLine(q.fieldByName(QStringLiteral("isz")).asString(), q.fieldByName(QStringLiteral("telepules")).asString(),
+                             q.fieldByName(QStringLiteral("cim")).asString());
 }
 
 QString TFormMunkabaleset::OwnerAddress() const

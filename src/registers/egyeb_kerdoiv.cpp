@@ -1,5 +1,6 @@
 #include "registers/egyeb_kerdoiv.h"
 
+#include "core/texthelpers.h"
 #include "core/app.h"
 #include "core/dm.h"
 #include "core/formregistry.h"
@@ -174,7 +175,7 @@ void TFormEgyeb_Kerdoiv::buildReport()
         title->enabled = CheckBox1->isChecked();
         title->element(QStringLiteral("QRLabelNev"))->text = owner("nev");
         title->element(QStringLiteral("QRLabelCim"))->text =
-            QStringList{owner("isz"), owner("telepules"), owner("cim")}.join(QStringLiteral(", "));
+            core::AddressLine(owner("isz"), owner("telepules"), owner("cim"));
         title->element(QStringLiteral("QRLabelTelefon"))->text = owner("telefon");
         title->element(QStringLiteral("QRLabelAzonosito"))->text =
             QStringLiteral("Kilencjegyű azonosító: ") + (antsz ? antsz->asString() : QString());

@@ -56,7 +56,7 @@ const std::pair<const char*, bool> DeclarationText[] = {
 
 QString joined(const QStringList& parts)
 {
-    return parts.join(QStringLiteral(", "));
+    return core::JoinPresent(parts);
 }
 
 } // namespace
@@ -236,8 +236,7 @@ QVariant TFormEgyeb_Nyilatkozat::userValue(const char* name) const
 QString TFormEgyeb_Nyilatkozat::text(const char* column) const
 {
     const db::Query& q = ZQueryEgyeb_Nyilatkozat;
-    const db::Field* f = q.isActive() && !q.isEmpty() ? q.findField(QLatin1String(column)) : nullptr;
-    return f ? f->asString() : QString();
+    return core::PrintedText(q.isActive() && !q.isEmpty() ? q.findField(QLatin1String(column)) : nullptr);
 }
 
 void TFormEgyeb_Nyilatkozat::FormShow()
@@ -411,7 +410,7 @@ QString TFormEgyeb_Nyilatkozat::DoctorAddress() const
 
 QString TFormEgyeb_Nyilatkozat::SigningLine() const
 {
-    return text("kelthely") + QStringLiteral(", ") + text("datum_kelt");
+    return core::PlaceDateLine(text("kelthely"), text("datum_kelt"));
 }
 
 void TFormEgyeb_Nyilatkozat::buildReport()

@@ -41,13 +41,12 @@ constexpr double LogoMm = 80 * 25.4 / 96;   // 80 pixels on paper
 
 QString fieldText(const db::DataSet& ds, const char* column)
 {
-    const db::Field* f = ds.isActive() && !ds.isEmpty() ? ds.findField(QLatin1String(column)) : nullptr;
-    return f ? f->asString() : QString();
+    return core::PrintedText(ds.isActive() && !ds.isEmpty() ? ds.findField(QLatin1String(column)) : nullptr);
 }
 
 QString address(const db::DataSet& ds)
 {
-    return QStringList{fieldText(ds, "isz"), fieldText(ds, "telepules"), fieldText(ds, "cim")}.join(QStringLiteral(", "));
+    return core::AddressLine(fieldText(ds, "isz"), fieldText(ds, "telepules"), fieldText(ds, "cim"));
 }
 
 // A logo that can be read, at most 80x80 pixels (larger ones scaled keeping
@@ -502,10 +501,10 @@ bool TFormEgyeb_Szerzodes::MergeTemplate(const QString& path)
 
 QString TFormEgyeb_Szerzodes::SigningLine() const
 {
-    return contractText("kelthely") + QStringLiteral(", ")
-           + core::DateToText(ZQueryEgyeb_Szerzodes.isActive() && !ZQueryEgyeb_Szerzodes.isEmpty()
-                                  ? ZQueryEgyeb_Szerzodes.fieldByName(QStringLiteral("datum_kelt")).asDate()
-                                  : QDate());
+    const bool row = ZQueryEgyeb_Szerzodes.isActive() && !ZQueryEgyeb_Szerzodes.isEmpty();
+    return core::PlaceDateLine(
+        contractText("kelthely"),
+        core::DateToText(row ? ZQueryEgyeb_Szerzodes.fieldByName(QStringLiteral("datum_kelt")).asDate() : QDate()));
 }
 
 void TFormEgyeb_Szerzodes::buildReport()

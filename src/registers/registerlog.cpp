@@ -4,6 +4,7 @@
 #include "core/dm.h"
 #include "core/formregistry.h"
 #include "core/printpanel.h"
+#include "core/texthelpers.h"
 #include "platform/db/error.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/db_controls.h"
@@ -47,7 +48,7 @@ QString TotalLabel(const QString& vallalatikod, const QDate& day)
 {
     if (vallalatikod == QStringLiteral("Mindösszesen:"))
         return vallalatikod;
-    return QStringLiteral("Összesen (") + day.toString(DateFormat) + QStringLiteral("):");
+    return QStringLiteral("Összesen (") + core::DateToText(day) + QStringLiteral("):");
 }
 
 std::optional<QColor> TFormRegisterLog::TotalRowColor(const QString& vallalatikod)
@@ -243,8 +244,8 @@ QString TFormRegisterLog::PeriodText() const
 {
     const LogPeriod p = CurrentPeriod();
     if (!p.period)
-        return p.start.toString(DateFormat);
-    return p.start.toString(DateFormat) + QStringLiteral(" - ") + p.end.toString(DateFormat);
+        return core::DateToText(p.start);
+    return core::DateToText(p.start) + QStringLiteral(" - ") + core::DateToText(p.end);
 }
 
 void TFormRegisterLog::showRowCount()

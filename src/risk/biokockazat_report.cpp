@@ -43,8 +43,8 @@ QString TFormBioKockazat::AddressLine() const
     const db::Query& t = ZQueryTelephely;
     if (!t.isActive() || t.isEmpty())
         return QString();
-    return textOf(t, QStringLiteral("isz")) + QStringLiteral(", ") + textOf(t, QStringLiteral("telepules")) + QStringLiteral(", ")
-        + textOf(t, QStringLiteral("cim"));
+    return core::AddressLine(textOf(t, QStringLiteral("isz")), textOf(t, QStringLiteral("telepules")),
+                             textOf(t, QStringLiteral("cim")));
 }
 
 QString TFormBioKockazat::DateText() const
@@ -61,7 +61,7 @@ QString TFormBioKockazat::PlaceAndDateText() const
     const QString date = DateText();
     if (date.isEmpty())
         return QString();
-    return textOf(ZQueryBioKockazat, QStringLiteral("kelthely")) + QStringLiteral(", ") + date;
+    return core::PlaceDateLine(textOf(ZQueryBioKockazat, QStringLiteral("kelthely")), date);
 }
 
 int TFormBioKockazat::ExposedTotal() const

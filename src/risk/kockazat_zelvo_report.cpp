@@ -152,10 +152,8 @@ report::CompositeReport& TFormKockazat_Zelvo::PrepareReports()
     // 1. Date line, 2. address line.
     QString dateLine;
     if (!row.isNull(QStringLiteral("datum_kelt")))
-        dateLine = userText("kelthely") + QStringLiteral(", ")
-            + core::DateToText(ZQueryKockazat_Felmero.fieldByName(QStringLiteral("datum_kelt")).asDate());
-    const QString address = partnerText("isz") + QStringLiteral(", ") + partnerText("telepules") + QStringLiteral(", ")
-        + partnerText("cim");
+        dateLine = core::PlaceDateLine(userText("kelthely"), core::DateToText(ZQueryKockazat_Felmero.fieldByName(QStringLiteral("datum_kelt")).asDate()));
+    const QString address = core::AddressLine(partnerText("isz"), partnerText("telepules"), partnerText("cim"));
     const QString employer = partnerText("nev");
 
     // QuickRep1: title and activity.
@@ -220,7 +218,7 @@ report::CompositeReport& TFormKockazat_Zelvo::PrepareReports()
                 const QString kind = ZQueryPszicho.fieldByName(QStringLiteral("szulo")).asString();
                 return kind == QLatin1String("1") || kind == QLatin1String("2");
             }, false);
-            report::Band& b = s.band(6);
+            report::Band& b = s.band(12);   // the list below its caption, inside the band
             b.addText(QStringLiteral("Pszichoszociális kockázatok:"), {0, 0.5, Width, 5}, arial(10, Bold));
             b.addMemo(factors, {10, 6, Width - 10, 5}, arial(10)).name = QStringLiteral("PszichoList");
         }
@@ -307,7 +305,7 @@ report::CompositeReport& TFormKockazat_Zelvo::PrepareReports()
         }
     }
 
-    // QuickRep7: the chemical factors, whenever one is ticked.
+    // QuickRep7: the chemical factors, whenever one is ticked (the one report without a page number).
     {
         report::Report& r = *p.rep[7];
         bool any = row.flag(QStringLiteral("veg_k_egyeb"));
@@ -403,7 +401,7 @@ report::CompositeReport& TFormKockazat_Zelvo::PrepareReports()
         pageNumber(r);
     }
 
-    // QuickRep5: radiation and protective equipment (no page number).
+    // QuickRep5: radiation and protective equipment.
     {
         report::Report& r = *p.rep[5];
         Sheet s(r);
@@ -427,6 +425,7 @@ report::CompositeReport& TFormKockazat_Zelvo::PrepareReports()
         s.heading(QStringLiteral("A technológiában használt egyéni védőeszközök"));
         const QString equipment = listLines(ZQueryEve, [this] { return ZQueryEve.fieldByName(QStringLiteral("szulo")).asBool(); }, true);
         s.band(6).addMemo(equipment, {0, 0, Width, 5}, arial(10)).name = QStringLiteral("EveList");
+        pageNumber(r);
     }
 
     // QuickRep6: the evaluation sheet.

@@ -32,8 +32,7 @@ void pageNumber(report::Report& r)
 
 QString fieldText(const db::DataSet& ds, const char* name)
 {
-    const db::Field* f = ds.findField(QLatin1String(name));
-    return f ? f->asString() : QString();
+    return core::PrintedText(ds.findField(QLatin1String(name)));
 }
 
 QString capitalised(const QString& word)
@@ -88,8 +87,7 @@ void TFormKockazat_PszVizsgalat::buildReports()
             const db::Query& site = ZQueryTelephely;
             auto set = [&band](const char* name, const QString& text) { band.element(QLatin1String(name))->text = text; };
             set("Site", fieldText(site, "nev"));
-            set("Address", fieldText(site, "isz") + QStringLiteral(", ") + fieldText(site, "telepules")
-                               + QStringLiteral(", ") + fieldText(site, "cim"));
+            set("Address", core::AddressLine(fieldText(site, "isz"), fieldText(site, "telepules"), fieldText(site, "cim")));
             set("Employee", ex.fieldByName(QStringLiteral("printdolgozo")).asBool() ? fieldText(ex, "dolgozonev") : QString());
             set("Kelt", core::DateToText(ex.fieldByName(QStringLiteral("datum_kelt")).asDate()));
             set("Ujvizsg", core::DateToText(ex.fieldByName(QStringLiteral("datum_ujvizsg")).asDate()));
@@ -225,8 +223,9 @@ void TFormKockazat_PszVizsgalat::buildReports()
         sign.addText(QString(), {0, 35, 70, 5}, normal, Qt::AlignHCenter).name = QStringLiteral("Beosztasmv");
         sign.beforePrint = [this](Band& band) {
             const db::Query& ex = ZQueryKockazat_PszElemzes;
-            band.element(QStringLiteral("Kelt"))->text = QStringLiteral("Kelt: ") + fieldText(ex, "kelthely")
-                + QStringLiteral(", ") + core::DateToText(ex.fieldByName(QStringLiteral("datum_kelt")).asDate());
+            band.element(QStringLiteral("Kelt"))->text = QStringLiteral("Kelt: ")
+                + core::PlaceDateLine(fieldText(ex, "kelthely"),
+                                      core::DateToText(ex.fieldByName(QStringLiteral("datum_kelt")).asDate()));
             band.element(QStringLiteral("Vegezte"))->text = fieldText(ex, "vegezte");
             band.element(QStringLiteral("Beosztas"))->text = fieldText(ex, "beosztas");
             const bool assessor = !fieldText(ex, "vegeztemv").isEmpty();

@@ -4,6 +4,7 @@
 #include "risk/vegyianyag_kockazat.h"
 
 #include "core/app.h"
+#include "core/texthelpers.h"
 #include "risk/pictograms.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ QString text(const db::DataSet& ds, const char* field)
 QString dateText(const db::DataSet& ds, const char* field)
 {
     const db::Field* f = ds.findField(QLatin1String(field));
-    return f && !f->isNull() ? f->asDate().toString(QStringLiteral("yyyy.MM.dd.")) : QString();
+    return f && !f->isNull() ? core::DateToText(f->asDate()) : QString();
 }
 
 void setText(report::Band& b, const char* name, const QString& value)
@@ -305,17 +306,24 @@ void TFormVegyianyag_Kockazat::buildReports()
         b.addText(QStringLiteral("Határérték túllépés:"), {105, y, 35, 4.5}, n);
         b.addField(QStringLiteral("dozis_hatarertek"), {140, y, 25, 4.5}, b9);
         y += 7;
+        b.height = y;
+        // Each framed block is a band of its own after the sheet's top: long
+        // texts make it taller, and a block that no longer fits the page goes on
+        // to the next one instead of running past the page's foot.
+        report::Band* last = &b;
         auto block = [&](const QStringList& side, const QVector<std::pair<QString, QString>>& rows) {
-            const double top = y;
+            report::Band& c = last->addChild(0);
+            last = &c;
+            double at = 2.5;   // a gap above the frame; the frame reaches the band's foot and grows with it
             for (int i = 0; i < side.size(); ++i)
-                b.addText(side[i], {0, top + 1 + i * 4, 28, 4}, b9);
+                c.addText(side[i], {0, at + 1 + i * 4, 28, 4}, b9);
             for (const auto& [caption, f] : rows) {
-                b.addText(caption, {30, y, 35, 4.5}, n);
-                b.addMemoField(f, {65, y, Width - 65, 4.5}, small);
-                y += 5;
+                c.addText(caption, {30, at, 35, 4.5}, n);
+                c.addMemoField(f, {65, at, Width - 65, 4.5}, small);
+                at += 5;
             }
-            b.addRect({0, top - 0.5, Width, y - top + 0.5}, thin);
-            y += 2;
+            c.addRect({0, 2, Width, at - 2}, thin);
+            c.height = at;
         };
         block({QStringLiteral("Egyéni"), QStringLiteral("védőeszköz"), QStringLiteral("biztosítása:")},
               {{QStringLiteral("Szemvédelem:"), QStringLiteral("ev_szem")},

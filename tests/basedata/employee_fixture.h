@@ -145,7 +145,7 @@ public:
             return out;
         const int at = ds.recNo();
         for (ds.first(); !ds.eof(); ds.next())
-            out << ds.fieldByName(QLatin1String(field)).asString();
+            out << ds.fieldByName(QString::fromUtf8(field)).asString();
         if (at > 0)
             ds.setRecNo(at);
         return out;

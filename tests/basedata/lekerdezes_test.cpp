@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -435,13 +436,21 @@ TEST_F(SavedQueries, PrintoutOfTheGridColumnsWrapsOntoFurtherLines)
     const double px = 25.4 / 96;
     EXPECT_NEAR(small->rect.left() - page.find(QStringLiteral("Lekérdezés típusa:"))->rect.left(), 1 * px, 0.01)
         << "the first line starts at 1 pixel";
-    const report::Item* first = page.find(QStringLiteral("Hosszú oszlopcím száma 1 kétszáz képpontnál szélesebb"));
+    // A title wider than its column is cut at the column's edge.
+    const auto title = [&](int n) -> const report::Item* {
+        const QString full = QStringLiteral("Hosszú oszlopcím száma %1 kétszáz képpontnál szélesebb").arg(n);
+        for (const report::Item& it : page.items)
+            if (it.text.size() > 20 && full.startsWith(it.text))
+                return &it;
+        return nullptr;
+    };
+    const report::Item* first = title(1);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->font.bold());
     EXPECT_NEAR(first->rect.top(), small->rect.top(), 0.01);
     const report::Item* wrapped = nullptr;
     for (int i = 2; i <= 7 && !wrapped; ++i) {
-        const report::Item* t = page.find(QStringLiteral("Hosszú oszlopcím száma %1 kétszáz képpontnál szélesebb").arg(i));
+        const report::Item* t = title(i);
         ASSERT_NE(t, nullptr) << i;
         if (t->rect.top() > first->rect.top() + 0.01)
             wrapped = t;
@@ -482,8 +491,15 @@ TEST_F(SavedQueries, ShippedSampleQueriesRun)
         script.clear();
         run(form, QString::fromLatin1(c.name));
         ASSERT_TRUE(form->ZQueryDolgozo.isActive()) << script.texts().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(employeetest::EmployeeTest::names(form->ZQueryDolgozo), QStringList{QString::fromUtf8(c.found)});
+        EXPECT_EQ(employeetest::EmployeeTest::names(form->ZQueryDolgozo, "Név"), QStringList{QString::fromUtf8(c.found)});
         EXPECT_TRUE(form->SpeedButton2->isEnabled());
+        // The grid (and so the printout) titles every column readably, none by its raw column name.
+        for (const QString& title : gridColumns(form))
+            EXPECT_FALSE(QRegularExpression(QStringLiteral("^[a-z_0-9]+$")).match(title).hasMatch()) << title.toStdString();
+        // The find still searches the name column under its title.
+        form->ZQueryDolgozo.last();
+        clienttest::typeInto(form->EditFind, QString::fromUtf8(c.found).left(3));
+        EXPECT_EQ(form->ZQueryDolgozo.fieldByName(QStringLiteral("Név")).asString(), QString::fromUtf8(c.found));
     }
     form->close();
 }

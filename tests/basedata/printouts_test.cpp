@@ -349,7 +349,7 @@ TEST_F(PrintoutsTest, CertificateFromTheNewestCourse)
     ASSERT_EQ(previews.shown.size(), 1u);
     const QString text = lastText();
     for (const char* t : {"OKLEVÉL", "Kiss Anna", "a(z) Gépgyár Zrt. megbízásából szervezett",
-                          "8 órás alapfokú elméleti és gyakorlati", "Szeged, 2023.09.01.", "Dr. Orvos Olga"})
+                          "8 órás alapfokú elméleti és gyakorlati", "Szeged, 2023. 09. 01.", "Dr. Orvos Olga"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
 }
 
@@ -370,11 +370,12 @@ TEST_F(PrintoutsTest, ExaminationsOfTheEmployee)
     auto* form = openOn(QStringLiteral("Kiss Anna"));
     run(form, TEmployeePrintCentre::Examinations);
     ASSERT_EQ(previews.shown.size(), 1u);
-    const QString text = lastText();
+    // A value wider than its column wraps inside it: its lines read as one text.
+    const QString text = lastText().replace(QLatin1Char('\n'), QLatin1Char(' '));
     int at = 0;
     for (const char* t : {"Üzemorvosi Kft.", "1011, Budapest, Orvos utca 2.", "Kilencjegyű azonosító: 123456789",
                           "Elvégzett vizsgálatok listázása", "Kiss Anna", "Belépés időpontja:", "Vizsgálat időpontja",
-                          "Érvényessége", "Időszakos", "Alkalmas", "2025.03.05.", "Foglalkoztathatóság",
+                          "Érvényessége", "Időszakos", "Alkalmas", "2025. 03. 05.", "Foglalkoztathatóság",
                           "Megfelelő munkafeltételeklel foglalkoztatható", "Védőoltás felvétele", "-", "Dr. Orvos Olga",
                           "foglalkozás-egészségügyi szolgáltató orvosának", "Készült a Oremtalu segítségével - Lekérdezés időpontja:"}) {
         const int found = text.indexOf(QString::fromUtf8(t), at);

@@ -567,7 +567,7 @@ TEST_F(TransferTest, TheExaminationListTakesEachSourceNewestFirst)
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0].datum_kelt, QDate(2023, 6, 6));
     EXPECT_EQ(lines[0].kod, 1);
-    EXPECT_EQ(basedata::ValidityText(lines[0].datum_ervenyes), QStringLiteral("2024.06.05."));
+    EXPECT_EQ(basedata::ValidityText(lines[0].datum_ervenyes), QStringLiteral("2024. 06. 05."));
     EXPECT_EQ(lines[1].datum_kelt, QDate(2022, 5, 5));
     EXPECT_EQ(lines[2].fajta, QStringLiteral("Foglalkoztathatóság"));
     EXPECT_EQ(lines[2].minosites, QStringLiteral("Megfelelő munkafeltételeklel foglalkoztatható"));

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -229,6 +230,39 @@ TEST_F(MainWindow, FunctionKeysStartOnlyEnabledActionsOfThePage)
         pressKey(*main, Qt::Key_F9);
         EXPECT_EQ(main->PageControl->currentIndex(), i % 6);
     }
+}
+
+TEST_F(MainWindow, SurveyAndRegisterButtonsCarryTheirHints)
+{
+    addUser(QStringLiteral("b"), QStringLiteral("b-jelszo"), {QStringLiteral("u_dolgozo")});
+    auto main = loginAs(QStringLiteral("b"), QStringLiteral("b-jelszo"));
+    const struct {
+        ui::Action* core::TFormFomenu::*action;
+        const char* hint;
+    } cases[] = {
+        {&core::TFormFomenu::ActionKockazat, "Foglalkozás-egészségügyi felmérés (F1)"},
+        {&core::TFormFomenu::ActionBiologia, "Biológiai kockázat elemzés (F2)"},
+        {&core::TFormFomenu::ActionBIOMinta, "Biológiai megbetegedések mintái (F3)"},
+        {&core::TFormFomenu::ActionPszMinta, "Pszichoszociális minta készítése (F4)"},
+        {&core::TFormFomenu::ActionPszVizsg, "Pszichoszociális vizsgálat készítése (F5)"},
+        {&core::TFormFomenu::ActionStatisztika, "Statisztika (F1)"},
+        {&core::TFormFomenu::ActionNaplo, "Forgalmi napló (F2)"},
+        {&core::TFormFomenu::ActionOltas, "Oltási napló (F3)"},
+    };
+    for (const auto& c : cases) {
+        ui::Action* a = (*main).*c.action;
+        const QString hint = QString::fromUtf8(c.hint);
+        EXPECT_EQ(a->toolTip(), hint);
+        EXPECT_EQ(a->statusTip(), hint);
+        // The button on the main window's page shows it when the pointer rests on it.
+        bool onButton = false;
+        for (QToolButton* b : main->findChildren<QToolButton*>())
+            if (b->defaultAction() == a)
+                onButton = b->toolTip() == hint;
+        EXPECT_TRUE(onButton) << c.hint;
+    }
+    // An action without a hint keeps its caption as its tooltip.
+    EXPECT_EQ(main->ActionVizsgalatok->toolTip(), QStringLiteral("Vizsgálatok"));
 }
 
 TEST_F(MainWindow, EmployerGuardsRefuseInTheirOrder)

@@ -67,6 +67,40 @@ TEST(TextHelpers, PadDottedNumberAndReverseString)
     });
 }
 
+// Place and date, and the parts of an address, from the parts that exist:
+// no separator stands alone when a part is empty.
+TEST(TextHelpers, JoinedPartsLeaveOutTheEmptyOnes)
+{
+    const struct {
+        QStringList parts;
+        const char* expected;
+    } cases[] = {
+        {{"Szeged", "2026. 12. 18."}, "Szeged, 2026. 12. 18."},
+        {{"", "2026. 12. 18."}, "2026. 12. 18."},
+        {{"Szeged", ""}, "Szeged"},
+        {{"  ", ""}, ""},
+        {{"6720", "", "Fő út 1. "}, "6720, Fő út 1."},
+        {{"", "", ""}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::JoinPresent(c.parts), QString::fromUtf8(c.expected)) << c.parts.join('|').toStdString();
+    EXPECT_EQ(core::AddressLine("", "Szeged", "Fő út 1."), QStringLiteral("Szeged, Fő út 1."));
+    EXPECT_EQ(core::PlaceDateLine("", "2026. 12. 18."), QStringLiteral("2026. 12. 18."));
+
+    // A date field prints as DateToText, other fields as their text, null as nothing.
+    db::MemTable t;
+    t.addField(QStringLiteral("datum"), db::FieldType::Date);
+    t.addField(QStringLiteral("nev"), db::FieldType::Text);
+    t.open();
+    t.insert();
+    t.fieldByName(QStringLiteral("datum")).setValue(QDate(2026, 3, 1));
+    t.fieldByName(QStringLiteral("nev")).setValue(QStringLiteral("Kiss Anna"));
+    t.post();
+    EXPECT_EQ(core::PrintedText(&t.fieldByName(QStringLiteral("datum"))), QStringLiteral("2026. 03. 01."));
+    EXPECT_EQ(core::PrintedText(&t.fieldByName(QStringLiteral("nev"))), QStringLiteral("Kiss Anna"));
+    EXPECT_EQ(core::PrintedText(nullptr), QString());
+}
+
 TEST(TextHelpers, DateToTextWritesThePrintedFormat)
 {
     const struct {

@@ -433,7 +433,7 @@ TEST_F(BeutalokPrint, EachTypePrintsItsLayout)
     const QStringList header{QStringLiteral("Üzemorvosi Kft."), QStringLiteral("1011, Budapest, Orvos utca 2."),
                              QStringLiteral("1234567"), QStringLiteral("Kilencjegyű azonosító: 123456789")};
     const QStringList signature{QStringLiteral("P.H."), QStringLiteral("Dr. Orvos Olga"), QStringLiteral("P-77")};
-    const QString kelt = QStringLiteral("Kelt: Szeged, 2026.03.10.");
+    const QString kelt = QStringLiteral("Kelt: Szeged, 2026. 03. 10.");
     const struct {
         const char* type;
         int page;
@@ -443,7 +443,7 @@ TEST_F(BeutalokPrint, EachTypePrintsItsLayout)
         {"1", 0, false,
          {QStringLiteral("A munkáltató megnevezése,"), QStringLiteral("Beutalás munkaköri orvosi alkalmassági vizsgálatra*"),
           QStringLiteral("(A munkáltató tölti ki)"), QStringLiteral("Kiss Anna"), QStringLiteral("7621, Pécs, Rét u. 3."),
-          QStringLiteral("Pécs"), QStringLiteral("1980.06.15."), QStringLiteral("111222333"), QStringLiteral("Esztergályos"),
+          QStringLiteral("Pécs"), QStringLiteral("1980. 06. 15."), QStringLiteral("111222333"), QStringLiteral("Esztergályos"),
           QStringLiteral("soron kívüli"), QStringLiteral("A munkakör (munkahely) főbb egészségkárosító kockázatai**"),
           QStringLiteral("Kézi anyagmozgatás"), QStringLiteral(">50 kp"), QStringLiteral("Kényszertesthelyzet (görnyedés, "),
           QStringLiteral("guggolás)"), QStringLiteral("Egyéni védőeszk. általi terhelés"), QStringLiteral("23."), kelt,

@@ -122,7 +122,7 @@ TEST_F(EgyebAlkForm, CertificateUnderlinesOnlyAMatchingVerdict)
     report::Document doc = f->QRCompositeReport1.prepare();
     const report::Page& page = doc.pages.at(0);
     for (const char* text : {"Alkalmassági vélemény / igazolás", "A vizsgálat eredménye alapján Kiss Anna munkavállaló ",
-                             "Gépgyár Zrt., 6720, Szeged, Fő út 1.", "GK-7", "2022.03.15.", "Kelt: Szeged, 2021.03.15.",
+                             "Gépgyár Zrt., 6720, Szeged, Fő út 1.", "GK-7", "2022. 03. 15.", "Kelt: Szeged, 2021. 03. 15.",
                              "P-77", "véleményező orvos", "1011, Budapest, Orvos utca 2."})
         EXPECT_TRUE(page.find(QString::fromUtf8(text))) << text << "\n" << doc.pageText(0).toStdString();
     EXPECT_FALSE(page.findAll(QStringLiteral("Alapozás gépei")).empty());

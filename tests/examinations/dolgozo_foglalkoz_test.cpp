@@ -1,4 +1,5 @@
 #include "exam_fixture.h"
+#include "core/dbinfolabel.h"
 #include "core/printpanel.h"
 #include "examinations/dolgozo_egyebalk.h"
 #include "examinations/dolgozo_foglalkoz.h"
@@ -103,6 +104,24 @@ TEST_F(FoglalkozForm, NewOpinionHasNoTickAndTheVisitsDate)
     EXPECT_EQ(stored("kelthely").toString(), QStringLiteral("Szeged"));
 }
 
+// Above the pages the employee's name and the journal number stand once each.
+TEST_F(FoglalkozForm, NameAndJournalNumberShowOnce)
+{
+    auto* f = open();
+    insertVia(f, QStringLiteral("K-1"));
+    f->PostRecord();
+    int names = 0, numbers = 0;
+    for (core::TDBInfoLabel* l : f->findChildren<core::TDBInfoLabel*>()) {
+        if (!l->isVisible())
+            continue;
+        names += l->displayText() == QStringLiteral("Kiss Anna") ? 1 : 0;
+        numbers += l->displayText() == QStringLiteral("K-1") ? 1 : 0;
+    }
+    EXPECT_EQ(names, 1);
+    EXPECT_EQ(numbers, 1);
+    f->close();
+}
+
 TEST_F(FoglalkozForm, EachItemBoxChangesItsOwnColumnAndPrintsInItsPlace)
 {
     auto* f = open();
@@ -159,7 +178,7 @@ TEST_F(FoglalkozForm, DetailedOpinionHasBothPagesAndThePrintedWording)
         EXPECT_TRUE(p1.find(QString::fromUtf8(text))) << text << "\n" << doc.pageText(0).toStdString();
     for (const char* text : {"5.5. Poros, füstös, gőzös, gázos munkahelyen munkát nem végezhet",
                              "7.2. Túlmunkát, nyújtott műszakot igénylő munkahelyen munkát nem végezht",
-                             "foglalkozás-egészségügyi ", "pecsétszáma: P-77", "Kelt: Szeged, 2026.02.20."})
+                             "foglalkozás-egészségügyi ", "pecsétszáma: P-77", "Kelt: Szeged, 2026. 02. 20."})
         EXPECT_TRUE(p2.find(QString::fromUtf8(text))) << text << "\n" << doc.pageText(1).toStdString();
     for (const report::Page* p : {&p1, &p2}) {
         EXPECT_TRUE(p->find(QStringLiteral("kizáró")));
@@ -217,7 +236,7 @@ TEST_F(FoglalkozForm, ClientCopyListsInItemOrderOrNincsen)
     ASSERT_TRUE(restrictions >= 0 && exclusions > restrictions) << text.toStdString();
     EXPECT_TRUE(restrictions < r32 && r32 < r510 && r510 < exclusions);
     EXPECT_TRUE(exclusions < e11 && e11 < e32);
-    EXPECT_TRUE(page.find(QStringLiteral("2027.02.20.")));
+    EXPECT_TRUE(page.find(QStringLiteral("2027. 02. 20.")));
     EXPECT_TRUE(page.find(QStringLiteral("a szakvéleményt kiállító orvos")));
     // The signature block follows the lists.
     const report::Item* signer = page.find(QStringLiteral("a szakvéleményt kiállító orvos"));

@@ -398,7 +398,7 @@ TEST_F(HajosDocuments, SheetAndCertificates)
         EXPECT_FALSE(p1.contains(QString::fromUtf8(text))) << text;
         EXPECT_TRUE(p2.contains(QString::fromUtf8(text))) << text;
     }
-    for (const char* text : {"Orvosi megjegyzés", "belvizi", "Dr. Orvos Olga", "Szeged", "2026.02.01.", "2028.02.01.",
+    for (const char* text : {"Orvosi megjegyzés", "belvizi", "Dr. Orvos Olga", "Szeged", "2026. 02. 01.", "2028. 02. 01.",
                              "A Kiss Anna nevű vizsgált személy"})
         EXPECT_TRUE(p2.contains(QString::fromUtf8(text))) << text << "\n" << p2.toStdString();
     EXPECT_FALSE(p2.contains(QStringLiteral("P-77")));   // pecsetszam_van is false
@@ -406,7 +406,7 @@ TEST_F(HajosDocuments, SheetAndCertificates)
     report::Document cert = f->QRCompositeReport2.prepare();
     const QString c = all(cert);
     for (const char* text : {"ORVOSI IGAZOLÁS", "UT-777", "nem megfelelő", "Részletes eredmény", "Nincs korlátozó betegség",
-                             "Kelt:", "Szeged, 2026.02.01.", "P-77"})
+                             "Kelt:", "Szeged, 2026. 02. 01.", "P-77"})
         EXPECT_TRUE(c.contains(QString::fromUtf8(text))) << text << "\n" << c.toStdString();
     // Line III and the review line carry their own columns.
     const report::Page& cp = cert.pages.at(0);
@@ -424,8 +424,8 @@ TEST_F(HajosDocuments, SheetAndCertificates)
 
     report::Document rec = f->QRCompositeReport4.prepare();
     const QString r = all(rec);
-    for (const char* text : {"KEDVTELÉSI CÉLÚ KISHAJÓ VEZETÉSÉRE", "egészségi szempontból 2028.02.01.", "alkalmas",
-                             "Nincs korlátozó betegség", "Szeged, 2026.02.01.", "P-77", "7621, Pécs, Rét u. 3."})
+    for (const char* text : {"KEDVTELÉSI CÉLÚ KISHAJÓ VEZETÉSÉRE", "egészségi szempontból 2028. 02. 01.", "alkalmas",
+                             "Nincs korlátozó betegség", "Szeged, 2026. 02. 01.", "P-77", "7621, Pécs, Rét u. 3."})
         EXPECT_TRUE(r.contains(QString::fromUtf8(text))) << text << "\n" << r.toStdString();
     EXPECT_FALSE(r.contains(QStringLiteral("SZK-55")));
 
@@ -493,9 +493,9 @@ TEST_F(HajosDocuments, DeclarationUnderTheTwoCheckBoxes)
         for (const char* personal : {"Kiss Anna", "Nagy Éva", "7621, Pécs, Rét u. 3.", "8341, Matróz", "SZK-55",
                                      "Kondíció részlet", "Nyilatkozat megjegyzés", "Aspirin naponta"})
             EXPECT_EQ(text.contains(QString::fromUtf8(personal)), c.personal) << personal;
-        for (const char* answer : {"Szeged, 2026.03.07.", "Tanú Tamás"})
+        for (const char* answer : {"Szeged, 2026. 03. 07.", "Tanú Tamás"})
             EXPECT_EQ(text.contains(QString::fromUtf8(answer)), c.answers) << answer;
-        EXPECT_EQ(doc.find(QStringLiteral("Szeged, 2026.03.07.")).size(), c.answers ? 2u : 0u);
+        EXPECT_EQ(doc.find(QStringLiteral("Szeged, 2026. 03. 07.")).size(), c.answers ? 2u : 0u);
         int crosses = 0;
         for (const report::Page& page : doc.pages)
             for (int i = 1; i <= 46; ++i)

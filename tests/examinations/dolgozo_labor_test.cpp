@@ -4,6 +4,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/dialogs.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <QToolButton>
 
@@ -125,6 +126,26 @@ TEST_F(LaborForm, NewRequestIsDatedTodayAndLinkedToThePickedVisit)
     insertVia(f, QStringLiteral("20250105/1"));
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Ilyen naplószámmal már létezik vizsgálat!")});
     EXPECT_EQ(q.state(), db::State::Browse);
+    f->close();
+}
+
+// Place, date, clinic, reason and payer belong to the whole request: they
+// stand above the test pages and stay in sight on either page.
+TEST_F(LaborForm, RequestDataStandAboveTheTestPages)
+{
+    auto* f = open();
+    const QStringList editors{"DBEditKeltHely", "DBDateEditKelt", "DBEditRendelo", "DBEditOka", "DBComboBoxFizeti"};
+    for (int page = 0; page < 2; ++page) {
+        f->PageControl->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (const QString& name : editors) {
+            auto* w = f->findChild<QWidget*>(name);
+            ASSERT_TRUE(w) << name.toStdString();
+            EXPECT_TRUE(w->isVisible()) << name.toStdString() << " on page " << page;
+            EXPECT_FALSE(f->PageControl->isAncestorOf(w)) << name.toStdString();
+            EXPECT_LT(w->mapTo(f, QPoint(0, 0)).y(), f->PageControl->mapTo(f, QPoint(0, 0)).y()) << name.toStdString();
+        }
+    }
     f->close();
 }
 

@@ -205,7 +205,7 @@ TEST_F(LofAlkForm, OpinionAndDeclaration)
         EXPECT_EQ(page.findAll(QString::fromUtf8(text)).size(), 1u) << text;
     for (const char* text :
          {"ELSŐ FOKÚ ORVOSI VÉLEMÉNY", "VE123456 (vezetői engedély)", "Gépgyár Zrt., 6720, Szeged, Fő út 1.", "Vagyonőr",
-          "I.", "ENG-42", "2031. 05. 10.", "5 év", "Kelt: Szeged, 2026.05.10.", "Dr. Orvos Olga - P-77",
+          "I.", "ENG-42", "2031. 05. 10.", "5 év", "Kelt: Szeged, 2026. 05. 10.", "Dr. Orvos Olga - P-77",
           "Az elvégzett előzetes orvosi és pszichológiai alkalmassági vizsgálat alapján lőfegyver tartására",
           "7621, Pécs, Rét u. 3.", "Kilencjegyű azonosító: 123456789"})
         EXPECT_EQ(page.findAll(QString::fromUtf8(text)).size() >= 2, true) << text << "\n" << doc.pageText(0).toStdString();
@@ -239,7 +239,7 @@ TEST_F(LofAlkForm, OpinionAndDeclaration)
     for (const char* text : {"NYILATKOZAT", "Alulírott", "111222333", "7621, Pécs, Rét u. 3.",
                              "A mai napon tájékoztatást kaptam az alábbiakról:",
                              "gálatra jelentkezni annak megállapítása érdekében, hogy lőfegyver biztonságos használatára alkalmas-e.",
-                             "Kelt: Szeged, 2026.05.10."})
+                             "Kelt: Szeged, 2026. 05. 10."})
         EXPECT_FALSE(d.findAll(QString::fromUtf8(text)).empty()) << text;
     EXPECT_EQ(d.findAll(QStringLiteral("Kiss Anna")).size(), 2u);   // the name line and under the signature
 }

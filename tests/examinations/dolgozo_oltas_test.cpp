@@ -296,7 +296,7 @@ TEST_F(OltasPrint, RequestListsTheTickedKindsInOrder)
     EXPECT_EQ(text(page, QStringLiteral("QRLabelOltas2")), QStringLiteral("Hepatitis A: HAVRIX 1440 vakcina fecskendőben"));
     EXPECT_EQ(text(page, QStringLiteral("QRLabelOltas3")), QStringLiteral("Influenza: Vaxigrip"));
     EXPECT_EQ(text(page, QStringLiteral("QRLabelOltas4")), QStringLiteral("<nincs>"));
-    EXPECT_EQ(text(page, QStringLiteral("QRLabelKelt")), QStringLiteral("Szeged, 2026.01.05."));
+    EXPECT_EQ(text(page, QStringLiteral("QRLabelKelt")), QStringLiteral("Szeged, 2026. 01. 05."));
 
     const QString pdf = examtest::pdfText(*preview.shown[0]);
     for (const char* expected : {"Kérelem és beleegyező nyilatkozat a védőoltáshoz", "Kiss Anna", "111222333",
@@ -327,14 +327,14 @@ TEST_F(OltasPrint, QuestionnaireFillsWhatItsBoxesAsk)
         EXPECT_EQ(text(page, QStringLiteral("QRLabelNeme")), c.person ? QStringLiteral("nő") : QString());
         EXPECT_EQ(text(page, QStringLiteral("QRLabelCim")), c.person ? QStringLiteral("7621, Pécs, Rét u. 3.") : QString());
         EXPECT_EQ(text(page, QStringLiteral("QRLabelKelt")),
-                  c.person ? QStringLiteral("Kelt: Pécs, 2026.01.05.") : QStringLiteral("Kelt:"));
+                  c.person ? QStringLiteral("Kelt: Pécs, 2026. 01. 05.") : QStringLiteral("Kelt:"));
         EXPECT_EQ(crossed(QStringLiteral("QRIgen_allergia")), c.answers);
         EXPECT_EQ(crossed(QStringLiteral("QRNem_allergia")), false);
         EXPECT_EQ(crossed(QStringLiteral("QRNem_reakcio")), c.answers);
         EXPECT_EQ(crossed(QStringLiteral("QRIgen_reakcio")), false);
         // Text answers and the last vaccination print either way.
         EXPECT_EQ(text(page, QStringLiteral("QRLabel_betegseg")), QStringLiteral("nátha"));
-        EXPECT_EQ(text(page, QStringLiteral("QRLabelOltas")), QStringLiteral("2020.05.01."));
+        EXPECT_EQ(text(page, QStringLiteral("QRLabelOltas")), QStringLiteral("2020. 05. 01."));
     }
     f->close();
 }

@@ -8,6 +8,8 @@
 #include "platform/ui/db_controls.h"
 #include "support/preview_capture.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QTextBrowser>
 
@@ -278,8 +280,8 @@ TEST_F(OrvAlkForm, CertificateShowsTheOpinion)
     EXPECT_TRUE(page.find(QStringLiteral("Lakatos, Hegesztő munkakörben/szakmában")));
     EXPECT_TRUE(page.find(QStringLiteral("soros vizsgálat")));
     EXPECT_TRUE(page.find(QStringLiteral("A vizsgálat érvényessége:")));
-    EXPECT_TRUE(page.find(QStringLiteral("2028.03.01.")));
-    EXPECT_TRUE(page.find(QStringLiteral("Kelt: Szeged, 2026.03.01.")));
+    EXPECT_TRUE(page.find(QStringLiteral("2028. 03. 01."))) << doc.pageText(0).toStdString();
+    EXPECT_TRUE(page.find(QStringLiteral("Kelt: Szeged, 2026. 03. 01.")));
     EXPECT_TRUE(page.find(QStringLiteral("Gépgyár Zrt., 6720, Szeged, Fő út 1.")));
     EXPECT_TRUE(page.find(QStringLiteral("Kilencjegyű azonosító: 123456789")));
     EXPECT_TRUE(page.find(QStringLiteral("Dr. Orvos Olga")));
@@ -321,7 +323,11 @@ TEST_F(OrvAlkForm, PupilOpinionAndTemporaryVerdictWording)
     app.settings.Vizsg = QStringLiteral("1");
     doc = f->QRCompositeReport1.prepare();
     const report::Page& p2 = doc.pages.at(0);
-    EXPECT_TRUE(p2.find(QStringLiteral("ideiglenesen nem alkalmas minősítés esetén a legközelebbi vizsgálat:")));
+    // The caption is wider than its box: it wraps inside it.
+    EXPECT_TRUE(std::any_of(p2.items.begin(), p2.items.end(), [](const report::Item& it) {
+        return QString(it.text).replace(QLatin1Char('\n'), QLatin1Char(' '))
+            == QStringLiteral("ideiglenesen nem alkalmas minősítés esetén a legközelebbi vizsgálat:");
+    })) << doc.pageText(0).toStdString();
     EXPECT_TRUE(p2.find(QStringLiteral("fél év múlva")));
     EXPECT_FALSE(p2.find(QStringLiteral("A vizsgálat oka:")));
     EXPECT_FALSE(p2.find(QStringLiteral("Munkahelye és címe:")));

@@ -265,7 +265,7 @@ TEST_F(MedicalHistory, FamilyDeclarationPrintsTheSelectedRowWithAllFlags)
     EXPECT_EQ(ticked, (QStringList{QStringLiteral("anya_daganat"), QStringLiteral("apa_sziv"), QStringLiteral("hbv"),
                                    QStringLiteral("teso_psziho")}));
     EXPECT_EQ(clear.size(), 21);
-    EXPECT_EQ(named(doc, QStringLiteral("QRLabelKelt")), QStringList{QStringLiteral("Pécs, 2025.01.02.")});
+    EXPECT_EQ(named(doc, QStringLiteral("QRLabelKelt")), QStringList{QStringLiteral("Pécs, 2025. 01. 02.")});
     EXPECT_EQ(named(doc, QStringLiteral("vercsoport")), QStringList{QStringLiteral("A+ ")});
     EXPECT_EQ(named(doc, QStringLiteral("apa_egyeb")), QStringList{QStringLiteral("köszvény")});
     const QStringList texts = allTexts(doc);
@@ -467,7 +467,7 @@ TEST_F(MedicalHistory, FirstAidCertificateOfTheSelectedCourse)
     EXPECT_EQ(named(doc, QStringLiteral("QRLabelSzervezo")),
               QStringList{QStringLiteral("a(z) Gépgyár Zrt. megbízásából szervezett")});
     EXPECT_EQ(named(doc, QStringLiteral("QRLabelAlairas")), QStringList{QStringLiteral("Dr. Orvos Olga")});
-    EXPECT_EQ(named(doc, QStringLiteral("QRLabelKelt")), QStringList{QStringLiteral("Pécs, 2026.01.05.")});
+    EXPECT_EQ(named(doc, QStringLiteral("QRLabelKelt")), QStringList{QStringLiteral("Pécs, 2026. 01. 05.")});
 
     f->ZQueryList.next();
     doc = f->PrepareReport();
@@ -571,7 +571,7 @@ TEST_F(MedicalHistory, ScreenWorkSheetUsesTheLoggedInDoctor)
     EXPECT_EQ(named(doc, QStringLiteral("QRLabelAlairas")), QStringList{QStringLiteral("Dr. Orvos Olga")});
     EXPECT_EQ(named(doc, QStringLiteral("QRLabelPecsetszam")), QStringList{QString()});
     EXPECT_EQ(named(doc, QStringLiteral("QRLabelBeosztas")), QStringList{QStringLiteral("Lakatos")});
-    EXPECT_EQ(named(doc, QStringLiteral("QRLabelKelt")), QStringList{QStringLiteral("Pécs, 2026.01.05.")});
+    EXPECT_EQ(named(doc, QStringLiteral("QRLabelKelt")), QStringList{QStringLiteral("Pécs, 2026. 01. 05.")});
     EXPECT_EQ(named(doc, QStringLiteral("QRLabelAntsz")), QStringList{QStringLiteral("Kilencjegyű azonosító: 123456789")});
 }
 

@@ -228,14 +228,15 @@ TEST_F(AccidentLetter, SampleRowWithTheEmployeeOfTheEmployeeForm)
                           "Tájékoztatás munkaképtelenséggel járó 12/2026 sorszámú munkabaleset",
                           "kivizsgálásában való részvételről",
                           "Tisztelt Munkáltató! ", "Kiss Anna", "Kovács Anna", "Szabó Ilona", "111-222-333",
-                          "Pécs, 1980.06.15.", "7621, Pécs, Rét u. 3.", "Szakács", "Megcsúszott a konyhában.",
-                          "A padló csúszós volt.", "Szeged, 2026.03.10.", "Üdvözlettel:", "P.H.", "Dr. Orvos Olga", "P-77",
+                          "Pécs, 1980. 06. 15.", "7621, Pécs, Rét u. 3.", "Szakács", "Megcsúszott a konyhában.",
+                          "A padló csúszós volt.", "Szeged, 2026. 03. 10.", "Üdvözlettel:", "P.H.", "Dr. Orvos Olga", "P-77",
                           "Foglalkozás-egészségügyi orvos"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
-    const QStringList sentence = registerstest::named(doc, QStringLiteral("QRRichTextNyilatkozom"));
+    QStringList sentence = registerstest::named(doc, QStringLiteral("QRRichTextNyilatkozom"));
     ASSERT_EQ(sentence.size(), 1);
+    sentence.first().replace(QLatin1Char('\n'), QLatin1Char(' '));   // the paragraph as wrapped into its box
     // The fixed parts keep their double blanks; the time and the severity stand between them.
-    for (const char* part : {"adatokkal  kapcsolatosan  nyilatkozom,  hogy  a", "2026.03.01., 10.30 órakor",
+    for (const char* part : {"adatokkal  kapcsolatosan  nyilatkozom,  hogy  a", "2026. 03. 01., 10.30 órakor",
                              "munkaképtelenséggel járó súlyos", "az  1993.  évi  XCIII.  törvény  64. §  (4)  bekezdését"})
         EXPECT_TRUE(sentence.first().contains(QString::fromUtf8(part))) << part << "\n" << sentence.first().toStdString();
     EXPECT_TRUE(sentence.first().endsWith(QStringLiteral("részt kívánok venni")));
@@ -247,8 +248,8 @@ TEST_F(AccidentLetter, SampleRowWithTheEmployeeOfTheEmployeeForm)
 }
 
 // What an empty hour, minute or date, a missing stamp switch and an employee
-// without birth or address data print.
-TEST_F(AccidentLetter, EmptyPartsPrintTheirSeparatorsOnly)
+// without birth or address data print: the parts that exist, no separator alone.
+TEST_F(AccidentLetter, EmptyPartsLeaveNoSeparators)
 {
     auto* f = open(bela);
     const struct {
@@ -256,8 +257,8 @@ TEST_F(AccidentLetter, EmptyPartsPrintTheirSeparatorsOnly)
         QVariant date;
         const char* time;
     } cases[] = {
-        {"date without time", QDate(2026, 3, 1), "2026.03.01., . órakor"},
-        {"nothing", QVariant(), ", . órakor"},
+        {"date without time", QDate(2026, 3, 1), "2026. 03. 01."},
+        {"nothing", QVariant(), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,11 +267,14 @@ TEST_F(AccidentLetter, EmptyPartsPrintTheirSeparatorsOnly)
         post(f);
         EXPECT_EQ(f->AccidentTime(), QString::fromUtf8(c.time));
         const report::Document doc = letter(f);
-        EXPECT_TRUE(registerstest::named(doc, QStringLiteral("QRRichTextNyilatkozom")).value(0).contains(QString::fromUtf8(c.time)));
+        EXPECT_TRUE(registerstest::named(doc, QStringLiteral("QRRichTextNyilatkozom"))
+                        .value(0)
+                        .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                        .contains(QString::fromUtf8(c.time)));
         EXPECT_EQ(registerstest::named(doc, QStringLiteral("QRLabelPecsetszam")).value(0), QString());
         EXPECT_FALSE(doc.pages.front().texts().contains(QStringLiteral("P-77")));
-        EXPECT_EQ(f->BirthLine(), QStringLiteral(", "));
-        EXPECT_EQ(f->EmployeeAddress(), QStringLiteral(", , "));
+        EXPECT_EQ(f->BirthLine(), QString());
+        EXPECT_EQ(f->EmployeeAddress(), QString());
     }
 }
 

@@ -324,9 +324,9 @@ TEST_F(Declarations, PrintoutOfTheCurrentDeclaration)
     const QStringList texts = page.texts();
     for (const char* t : {"Egészségügyi nyilatkozat", "(Járványügyi érdekből kiemelt munkakörökben dolgozók, tanulók számára)",
                           "Munkavállaló/Tanuló munkát végző személy (a továbbiakban együtt: vizsgált személy)",
-                          "Kiss Anna", "7621, Pécs, Rét u. 3.", "Pécs", "1980.06.15.", "111-222-333", "Szakács",
+                          "Kiss Anna", "7621, Pécs, Rét u. 3.", "Pécs", "1980. 06. 15.", "111-222-333", "Szakács",
                           "Dr. Orvos Olga", "1011, Budapest, Orvos utca 2.", "1234567", "Nincs panaszom.",
-                          "Szeged, 2026.03.10.", "vizsgált személy aláírása", "adatokat szolgálati titokként kezelik."})
+                          "Szeged, 2026. 03. 10.", "vizsgált személy aláírása", "adatokat szolgálati titokként kezelik."})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
     EXPECT_FALSE(texts.contains(QStringLiteral("Nagy Béla")));   // only the current declaration
     EXPECT_EQ(texts.count(QStringLiteral("A vizsgált személy nyilatkozata: ")), 2);
@@ -343,20 +343,20 @@ TEST_F(Declarations, PrintoutOfTheCurrentDeclaration)
 
     const QString pdf = registerstest::pdfText(doc);
     EXPECT_TRUE(pdf.contains(QStringLiteral("Egészségügyi nyilatkozat")));
-    EXPECT_TRUE(pdf.contains(QStringLiteral("Szeged, 2026.03.10.")));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Szeged, 2026. 03. 10.")));
     EXPECT_TRUE(pdf.contains(QStringLiteral("váladékozó szembetegség, fül- és orrfolyás;")));
 }
 
 // The signing line without a date, and a declaration copied from an employee
-// without address or birth data, print what there is.
-TEST_F(Declarations, EmptyDateAndMissingPersonalDataPrintTheSeparatorsOnly)
+// without address or birth data, print what there is and no separator alone.
+TEST_F(Declarations, EmptyDateAndMissingPersonalDataLeaveNoSeparators)
 {
     auto* f = open();
     declare(f, QStringLiteral("Nagy Béla"));
     const report::Document doc = f->PrepareReport();
     ASSERT_EQ(doc.pageCount(), 1);
-    EXPECT_EQ(registerstest::named(doc, QStringLiteral("QRLabelKelt")), QStringList{QStringLiteral("Szeged, ")});
-    EXPECT_EQ(registerstest::named(doc, QStringLiteral("QRLabelCim")), QStringList{QStringLiteral(", , ")});
+    EXPECT_EQ(registerstest::named(doc, QStringLiteral("QRLabelKelt")), QStringList{QStringLiteral("Szeged")});
+    EXPECT_EQ(registerstest::named(doc, QStringLiteral("QRLabelCim")), QStringList{QString()});
     EXPECT_EQ(registerstest::named(doc, QStringLiteral("QRLabelSzIdo")), QStringList{QString()});
     EXPECT_EQ(registerstest::named(doc, QStringLiteral("QRLabelBesorolas")),
               QStringList{QStringLiteral("Munkavállaló/ munkát végző személy (a továbbiakban együtt: vizsgált személy)")});

@@ -142,8 +142,8 @@ TEST_F(LogForms, TrafficLogPrintouts)
     EXPECT_TRUE(page.size.width() > page.size.height());
     for (const char* text : {"FORGALMI NAPLÓ", "Sorszám", "Partnerkód", "Dolgozó neve,", "születési ideje",
                              "Alkalmassági vizsgálat", "Foglalkozást megelőző gondozási tevékenység", "Sűrgős",
-                             "Szűrővizsgálat", "Fok. exp. miatti ellátás", "Védőoltások", "Kiss Anna", "1980.06.15.",
-                             "Összesen (2024.03.05.):", "Jelmagyarázat:"})
+                             "Szűrővizsgálat", "Fok. exp. miatti ellátás", "Védőoltások", "Kiss Anna", "1980. 06. 15.",
+                             "Összesen (2024. 03. 05.):", "Jelmagyarázat:"})
         EXPECT_TRUE(page.find(QString::fromUtf8(text))) << text << list.pageText(0).toStdString();
     // The headings are written vertically; a total row hides the identity cells.
     EXPECT_EQ(page.find(QStringLiteral("Előzetes"))->rotation, 90);
@@ -159,7 +159,7 @@ TEST_F(LogForms, TrafficLogPrintouts)
     ASSERT_EQ(preview.shown.size(), 2u);
     const report::Page& cover = preview.shown[1]->pages[0];
     EXPECT_TRUE(cover.find(QStringLiteral("Forgalmi napló")));
-    EXPECT_TRUE(cover.find(QStringLiteral("2024.03.05.")));
+    EXPECT_TRUE(cover.find(QStringLiteral("2024. 03. 05.")));
     EXPECT_TRUE(cover.find(QStringLiteral("Készült a ZELVO - Oremtalurel")));
     EXPECT_FALSE(cover.find(QStringLiteral("Üzemorvos Kft."))) << preview.shown[1]->pageText(0).toStdString();
     conn().exec(QStringLiteral("update tulajdonos set forgalminaplo = true"));
@@ -171,7 +171,7 @@ TEST_F(LogForms, TrafficLogPrintouts)
 
     // What a printer gets: the PDF's text.
     const QString out = pdfText(list);
-    for (const char* t : {"FORGALMI NAPLÓ", "Kiss Anna", "Összesen (2024.03.05.):", "Jelmagyarázat:"})
+    for (const char* t : {"FORGALMI NAPLÓ", "Kiss Anna", "Összesen (2024. 03. 05.):", "Jelmagyarázat:"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(t))) << t << out.toStdString();
 }
 
@@ -202,7 +202,7 @@ TEST_F(LogForms, VaccinationLogPagedListAndWholePrintout)
     const report::Document& doc = *preview.shown[0];
     const report::Page& page = doc.pages[0];
     for (const char* text : {"OLTÁSI NAPLÓ", "Kullancs encephalitis", "Vakcina", "Gyáriszám", "Kiss Anna", "Nagy Béla",
-                             "Összesen (2024.03.05.):", "Összesen (2024.03.06.):", "Mindösszesen:"})
+                             "Összesen (2024. 03. 05.):", "Összesen (2024. 03. 06.):", "Mindösszesen:"})
         EXPECT_TRUE(page.find(QString::fromUtf8(text))) << text << doc.pageText(0).toStdString();
     // The vaccine names and batch numbers in vaccine order, the band as tall as their lines.
     const report::Item* names = page.find(QStringLiteral("Tetadif\nFluval"));
@@ -225,7 +225,7 @@ TEST_F(LogForms, VaccinationLogPagedListAndWholePrintout)
     ASSERT_EQ(preview.shown.size(), 2u);
     const report::Page& cover = preview.shown[1]->pages[0];
     EXPECT_TRUE(cover.find(QStringLiteral("Oltási napló")));
-    EXPECT_TRUE(cover.find(QStringLiteral("2024.03.01. - 2024.03.31.")));
+    EXPECT_TRUE(cover.find(QStringLiteral("2024. 03. 01. - 2024. 03. 31.")));
     EXPECT_FALSE(cover.find(QStringLiteral("Üzemorvos Kft.")));
 }
 

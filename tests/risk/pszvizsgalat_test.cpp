@@ -1,6 +1,7 @@
 #include "psz_fixture.h"
 
 #include "core/dbselectdata.h"
+#include "core/referencetexts.h"
 #include "platform/office/rtf_reader.h"
 #include "platform/report/text_layout.h"
 #include "platform/ui/db_controls.h"
@@ -8,6 +9,7 @@
 #include "risk/pszvizsgalat.h"
 
 #include <QComboBox>
+#include <QTextDocument>
 #include <QGroupBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -140,6 +142,25 @@ TEST_F(PszVizsgalat, HarmWordsGiveTheirLevelsByExactMatch)
     EXPECT_FALSE(p.isEditing());
     EXPECT_EQ(value(QStringLiteral("select artalom || '/' || kockazat from kockazat_pszelemzespont where ertek = '1.1'")).toString(),
               QStringLiteral("Gyakori behatás/Lényeges"));
+}
+
+// The window behind the level's button explains the levels the form gives
+// and the report prints: each with its harm words and its closing text.
+TEST_F(PszVizsgalat, TheLevelWindowExplainsTheFiveLevels)
+{
+    const core::ReferenceText& help = core::referenceTexts().at(7);
+    QTextDocument doc;
+    doc.setHtml(help.body);
+    const QString shown = doc.toPlainText().simplified();
+    for (const auto& level : TFormKockazat_PszVizsgalat::Levels()) {
+        SCOPED_TRACE(level.level.toStdString());
+        EXPECT_TRUE(shown.contains(level.level));
+        for (const QString& word : level.harmWords)
+            EXPECT_TRUE(shown.contains(word, Qt::CaseInsensitive)) << word.toStdString();
+        EXPECT_TRUE(shown.contains(level.closing.simplified()));
+    }
+    // No scale the program does not use.
+    EXPECT_FALSE(shown.contains(QStringLiteral("Valószínűség")));
 }
 
 TEST_F(PszVizsgalat, MarkingSetsEveryPointHeadingsIncluded)

@@ -377,7 +377,7 @@ TEST_F(ChemicalRisk, ThePrintoutHasItsFourteenPartsInOrder)
     const report::Page& tp = doc.pages[title];
     EXPECT_NE(tp.find(QStringLiteral("Vegyész Kft.")), nullptr);
     EXPECT_NE(tp.find(QStringLiteral("6720 Szeged Gyár u. 2.")), nullptr);
-    EXPECT_NE(tp.find(QStringLiteral("2024.03.15.")), nullptr);
+    EXPECT_NE(tp.find(QStringLiteral("2024. 03. 15.")), nullptr);
     EXPECT_NE(tp.find(QStringLiteral("Biztos Béla")), nullptr);
     EXPECT_NE(tp.find(QStringLiteral("   a tűzoltóságról")), nullptr);
     EXPECT_NE(tp.find(QStringLiteral("- 2000. évi XXV. törvény a kémiai biztonságról")), nullptr);

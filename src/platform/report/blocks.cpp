@@ -37,6 +37,10 @@ Band& addTwoCopies(Report& report, double copyHeight, const std::function<void(B
         build(band, copy);
     }
     band.origin = QPointF();
+    // The page's halves are fixed: a one-line text too long for its box is cut
+    // there rather than pushing the lower copy off the page.
+    for (Element& e : band.elements())
+        e.overflow = Overflow::Clip;
     band.addHLine(0, copyHeight, report.page.bandWidth(), separator);
     return band;
 }

@@ -28,7 +28,8 @@ void tickOnly(const std::vector<Element*>& boxes, int index);
 // by a dotted line. `build` adds the elements of one copy at positions
 // relative to the copy's top (the band's origin is moved for it); it is
 // called for copy 0 (upper) and copy 1 (lower). Returns the band, whose
-// before-print hook fills both copies.
+// before-print hook fills both copies. A one-line text of a copy longer than
+// its box is cut at the box (Overflow::Clip): the halves of the page are fixed.
 Band& addTwoCopies(Report& report, double copyHeight, const std::function<void(Band& band, int copy)>& build,
                    const Pen& separator = pen(0.3, Qt::DotLine));
 

@@ -7,7 +7,9 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace report {
 
@@ -146,6 +148,89 @@ void drawItem(QPainter& p, const Item& it)
 }
 
 } // namespace
+
+namespace {
+
+// A line of `width` placed in `line` by the horizontal alignment.
+QRectF alignedLine(const QRectF& line, double width, Qt::Alignment align)
+{
+    double left = line.left();
+    if (align & Qt::AlignRight)
+        left = line.right() - width;
+    else if (align & Qt::AlignHCenter)
+        left = line.left() + (line.width() - width) / 2;
+    return {left, line.top(), width, line.height()};
+}
+
+// Where a line of text is drawn in `line`: placed by its whole width, inked
+// up to its last visible character (trailing blanks draw nothing).
+QRectF inkedLine(const QRectF& line, const QString& text, const Font& font, Qt::Alignment align)
+{
+    QString visible = text;
+    while (!visible.isEmpty() && visible.back().isSpace())
+        visible.chop(1);
+    QRectF r = alignedLine(line, text::width(text, font), align);
+    r.setWidth(text::width(visible, font));
+    return r;
+}
+
+} // namespace
+
+std::vector<QRectF> inkBoxes(const Item& it)
+{
+    std::vector<QRectF> out;
+    if (it.kind == ItemKind::Text) {
+        const double ink = text::inkHeight(it.font);
+        const Qt::Alignment h = it.align & Qt::AlignHorizontal_Mask;
+        if (it.rotation == 90 || it.rotation == 270) {
+            // Drawn along the box's height: its width is the text's height.
+            const double w = text::width(it.text, it.font);
+            QRectF along = alignedLine(QRectF(0, 0, it.rect.height(), ink), w, h);
+            out.push_back(it.rotation == 90
+                              ? QRectF(it.rect.center().x() - ink / 2, it.rect.bottom() - along.right(), ink, w)
+                              : QRectF(it.rect.center().x() - ink / 2, it.rect.top() + along.left(), ink, w));
+            return out;
+        }
+        if (it.lineHeight > 0) {
+            const QStringList lines = it.text.split(QLatin1Char('\n'));
+            for (int i = 0; i < lines.size(); ++i) {
+                if (lines[i].trimmed().isEmpty())
+                    continue;
+                const QRectF line(it.rect.left(), it.rect.top() + i * it.lineHeight, it.rect.width(), ink);
+                out.push_back(inkedLine(line, lines[i], it.font, h));
+            }
+            return out;
+        }
+        if (it.text.trimmed().isEmpty())
+            return out;
+        double top = it.rect.top() + (it.rect.height() - ink) / 2;
+        if (it.align & Qt::AlignTop)
+            top = it.rect.top();
+        else if (it.align & Qt::AlignBottom)
+            top = it.rect.bottom() - ink;
+        out.push_back(inkedLine(QRectF(it.rect.left(), top, it.rect.width(), ink), it.text, it.font, h));
+        return out;
+    }
+    if (it.kind == ItemKind::RichText && it.document) {
+        QAbstractTextDocumentLayout* layout = it.document->documentLayout();
+        const double from = it.documentTop, to = it.documentTop + it.rect.height();
+        for (QTextBlock b = it.document->begin(); b.isValid(); b = b.next()) {
+            const QRectF block = layout->blockBoundingRect(b);
+            const QTextLayout* tl = b.layout();
+            for (int i = 0; i < tl->lineCount(); ++i) {
+                const QTextLine line = tl->lineAt(i);
+                const double y = text::toMm(block.top() + line.y());
+                if (y < from - 0.01 || y >= to - 0.01
+                    || b.text().mid(line.textStart(), line.textLength()).trimmed().isEmpty())
+                    continue;
+                const QRectF r = line.naturalTextRect().translated(block.topLeft());
+                out.emplace_back(it.rect.left() + text::toMm(r.left()), it.rect.top() + y - from,
+                                 text::toMm(r.width()), text::toMm(line.ascent() + line.descent()));
+            }
+        }
+    }
+    return out;
+}
 
 QStringList Page::texts() const
 {

@@ -33,8 +33,15 @@ struct Item {
     double documentTop = 0;      // ... of which the part from documentTop, rect.height() tall, is shown
 };
 
+// Where the drawn text of a text or rich-text item lies, one box a line (mm,
+// page coordinates): each line as wide as its text, placed by the item's
+// alignment, as tall as the font's ascent and descent. Empty for other items
+// and for empty lines.
+std::vector<QRectF> inkBoxes(const Item& item);
+
 struct Page {
     QSizeF size;                 // mm, as oriented (landscape A4 is 297 x 210)
+    QRectF printable;            // mm: the page inside the report's margins
     std::vector<Item> items;
 
     // Texts of the text and rich-text items, in the order they were laid out.

@@ -16,12 +16,13 @@ bool isContent(BandKind k)
     return k != BandKind::PageHeader && k != BandKind::PageFooter && k != BandKind::ColumnHeader;
 }
 
+// Dates print in the short date format of the Hungarian workstation, as DateToText writes them.
 QString defaultFormat(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy.MM.dd."));
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy. MM. dd."));
     case QMetaType::QTime: return v.toTime().toString(QStringLiteral("hh:mm"));
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy.MM.dd. hh:mm"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy. MM. dd. hh:mm"));
     default: return v.toString();
     }
 }
@@ -120,7 +121,10 @@ bool Layouter::pageIsFresh() const
 
 void Layouter::startPage(bool firstOfReport)
 {
-    m_doc.pages.push_back(Page{m_pageSize, {}});
+    m_doc.pages.push_back(Page{m_pageSize,
+                               QRectF(m_setup.left, m_setup.top, m_pageSize.width() - m_setup.left - m_setup.right,
+                                      m_pageSize.height() - m_setup.top - m_setup.bottom),
+                               {}});
     m_y = m_setup.top;
     m_bottom = m_pageSize.height() - m_setup.bottom - footerReserve();
     db::DataSet* ds = m_report->dataSet();
@@ -296,7 +300,12 @@ QString Layouter::fieldText(const Element& e, db::DataSet* rows)
     if (!ds || !ds->isActive() || ds->isEmpty())
         return {};
     const db::Field& f = ds->fieldByName(e.field);
-    return e.format ? e.format(f.value()) : f.asString();
+    if (e.format)
+        return e.format(f.value());
+    // A printed date field reads as the other dates of the printout (boxes keep the stored digits' positions).
+    if (e.kind == ElementKind::Field && f.type() == db::FieldType::Date && !f.isNull())
+        return defaultFormat(QVariant(f.asDate()));
+    return f.asString();
 }
 
 // --- bands ----------------------------------------------------------------------
@@ -351,9 +360,11 @@ Layouter::BandLayout Layouter::measure(Band& band, db::DataSet* rows) const
         switch (e.kind) {
         case ElementKind::Text:
             p.text = e.text;
+            anyGrowth = fitText(p) || anyGrowth;
             break;
         case ElementKind::Field:
             p.text = fieldText(e, rows);
+            anyGrowth = fitText(p) || anyGrowth;
             break;
         case ElementKind::SysData: {
             const QDateTime now = QDateTime::currentDateTime();
@@ -370,6 +381,7 @@ Layouter::BandLayout Layouter::measure(Band& band, db::DataSet* rows) const
         case ElementKind::Aggregate: {
             const double total = e.total();
             p.text = e.format ? e.format(total) : QString::number(total, 'f', e.decimals);
+            anyGrowth = fitText(p) || anyGrowth;
             break;
         }
         case ElementKind::Memo: {
@@ -458,6 +470,34 @@ Layouter::BandLayout Layouter::measure(Band& band, db::DataSet* rows) const
     return L;
 }
 
+// A one-line text with line breaks or wider than its box: wrapped into lines
+// of the box's width that make the band taller (true then), or cut at the box.
+bool Layouter::fitText(Part& p)
+{
+    const Element& e = *p.element;
+    if (e.rotation != 0 || p.text.isEmpty())
+        return false;
+    const bool breaks = p.text.contains(QLatin1Char('\n')) || p.text.contains(QLatin1Char('\r'));
+    const double boxWidth = e.rect.width();
+    QString visible = p.text;   // trailing blanks draw nothing
+    while (!visible.isEmpty() && visible.back().isSpace())
+        visible.chop(1);
+    if (!breaks && text::width(visible, e.font) <= boxWidth + eps)
+        return false;
+    if (e.overflow == Overflow::Clip) {
+        p.text = text::cut(p.text, e.font, boxWidth);
+        return false;
+    }
+    p.lines = text::wrap(p.text, e.font, boxWidth);
+    p.lineHeight = text::lineHeight(e.font);
+    p.grows = true;
+    const double content = p.lines.size() * p.lineHeight;
+    if (content <= p.rect.height() + eps)
+        return false;
+    p.rect.setHeight(content);
+    return true;
+}
+
 void Layouter::place(BandLayout& L)
 {
     if (m_y + L.height <= m_bottom + eps) {
@@ -488,7 +528,7 @@ void Layouter::placeSplit(BandLayout& L)
 {
     Part& s = L.parts[size_t(L.split)];
     s.role = Role::Split;
-    if (s.element->kind == ElementKind::Memo) {
+    if (s.element->kind != ElementKind::RichText) {
         for (int i = 1; i <= s.lines.size(); ++i)
             L.cuts.push_back(i * s.lineHeight);
     } else {
@@ -622,6 +662,21 @@ void Layouter::emitFrame(const QRectF& r, int sides, const Pen& pen, const QStri
         line(r.topRight(), r.bottomRight());
 }
 
+void Layouter::emitLines(const Part& p, Item it, double c0, double c1, bool split)
+{
+    QStringList shown;
+    for (int i = 0; i < p.lines.size(); ++i) {
+        const double top = i * p.lineHeight;
+        if (!split || (top >= c0 - eps && top + p.lineHeight <= c1 + eps))
+            shown << p.lines[i];
+    }
+    if (shown.isEmpty())
+        return;
+    it.text = shown.join(QLatin1Char('\n'));
+    it.lineHeight = p.lineHeight;
+    push(std::move(it));
+}
+
 void Layouter::emitPart(const Part& p, const QRectF& r, double c0, double c1, bool split)
 {
     const Element& e = *p.element;
@@ -645,6 +700,12 @@ void Layouter::emitPart(const Part& p, const QRectF& r, double c0, double c1, bo
             bg.pen.style = Qt::NoPen;
             push(std::move(bg));
         }
+        if (!p.lines.isEmpty()) {
+            // Wrapped: its lines from the top of the box, as a memo's.
+            it.align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+            emitLines(p, std::move(it), c0, c1, split);
+            break;
+        }
         it.text = p.text;
         const bool perPage = e.kind == ElementKind::SysData && e.sysData != SysData::Date
             && e.sysData != SysData::Time && e.sysData != SysData::DateTime;
@@ -653,20 +714,9 @@ void Layouter::emitPart(const Part& p, const QRectF& r, double c0, double c1, bo
             m_fixups.push_back({pageNumber() - 1, m_doc.pages.back().items.size() - 1, e.sysData, e.pageFormat});
         break;
     }
-    case ElementKind::Memo: {
-        QStringList shown;
-        for (int i = 0; i < p.lines.size(); ++i) {
-            const double top = i * p.lineHeight;
-            if (!split || (top >= c0 - eps && top + p.lineHeight <= c1 + eps))
-                shown << p.lines[i];
-        }
-        if (!shown.isEmpty()) {
-            it.text = shown.join(QLatin1Char('\n'));
-            it.lineHeight = p.lineHeight;
-            push(std::move(it));
-        }
+    case ElementKind::Memo:
+        emitLines(p, std::move(it), c0, c1, split);
         break;
-    }
     case ElementKind::RichText: {
         if (!p.rich.document)
             break;

@@ -59,10 +59,12 @@ private:
     bool printBand(Band& band, db::DataSet* rows);
     double printFixed(Band& band, db::DataSet* rows, double y);
     BandLayout measure(Band& band, db::DataSet* rows) const;
+    static bool fitText(Part& part);
     void place(BandLayout& layout);
     void placeSplit(BandLayout& layout);
     void emitBand(const BandLayout& layout, double y, double c0, double c1, bool first, bool last);
     void emitPart(const Part& part, const QRectF& rect, double c0, double c1, bool split);
+    void emitLines(const Part& part, Item item, double c0, double c1, bool split);
     void emitFrame(const QRectF& rect, int sides, const Pen& pen, const QString& name);
     Item& push(Item item);
     // rows

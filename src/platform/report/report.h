@@ -59,6 +59,11 @@ enum class SysData { PageNumber, PageCount, PageOfPages, Date, Time, DateTime };
 enum class Mark { Tick, Cross };
 enum class Aggregate { Sum, Count, Min, Max, Average };
 enum class Pad { None, Left, Right };
+// What a one-line text (text, field, total) does when its value holds line
+// breaks or is wider than its box: wrap inside the box's width and make the
+// band taller, as a memo does, or stay on one line cut at the box's edge
+// (for boxes whose size the printed form fixes, as a table cell of a form).
+enum class Overflow { Wrap, Clip };
 
 // One character a box: which characters of the value go into the boxes and
 // how the boxes are grouped. Padding comes first, then the positions pick
@@ -111,6 +116,7 @@ struct Element {
     std::function<QString(int page, int pages)> pageFormat; // page number texts
     Font font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    Overflow overflow = Overflow::Wrap;   // Text, Field, Aggregate: a value too long for one line of the box
     bool visible = true;
     int frame = NoSide;          // Side flags: frame drawn around the element
     Pen pen;                     // lines, shapes, frames, boxes, tick marks
@@ -158,6 +164,8 @@ public:
     // block of elements several times, as two copies on a page).
     QPointF origin;
 
+    // One line of text; a text or value with line breaks or wider than the box
+    // wraps and makes the band taller (or is cut at the box: Element::overflow).
     Element& addText(const QString& text, const QRectF& rect, const Font& font = {},
                      Qt::Alignment align = Qt::AlignLeft);
     Element& addField(const QString& field, const QRectF& rect, const Font& font = {},

@@ -121,6 +121,39 @@ double width(const QString& s, const Font& f)
     return toMm(measured(f).metrics.horizontalAdvance(s));
 }
 
+double inkHeight(const Font& f)
+{
+    const QFontMetricsF& m = measured(f).metrics;
+    return toMm(m.ascent() + m.descent());
+}
+
+QString cut(const QString& input, const Font& f, double widthMm)
+{
+    QString s = input;
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QFontMetricsF& m = measured(f).metrics;
+    const double w = toTwips(widthMm);
+    if (m.horizontalAdvance(s) <= w)
+        return s;
+    // The widths of the starts grow with their length: find the longest that fits.
+    qsizetype lo = 0, hi = s.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (m.horizontalAdvance(s.left(mid)) <= w)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    if (lo > 0 && s[lo - 1].isHighSurrogate())
+        --lo;
+    QString out = s.left(lo);
+    while (!out.isEmpty() && out.back().isSpace())
+        out.chop(1);
+    return out;
+}
+
 QStringList wrap(const QString& input, const Font& f, double widthMm)
 {
     QString s = input;

@@ -31,6 +31,10 @@ QFont pointFont(const Font& font);
 // Height of one line of text and the width of a text, in mm.
 double lineHeight(const Font& font);
 double width(const QString& text, const Font& font);
+// Height of the drawn glyphs of a line (ascent and descent, without leading), mm.
+double inkHeight(const Font& font);
+// The longest start of a one-line text that fits the width (line breaks read as blanks).
+QString cut(const QString& text, const Font& font, double widthMm);
 
 // Splits a text into the lines that fit the width (word wrap; "\n", "\r\n"
 // and "\r" end a paragraph). An empty text gives no line.

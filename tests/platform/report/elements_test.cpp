@@ -248,7 +248,7 @@ TEST(ReportElements, RotatedTextSystemDataAndShapes)
     const Document doc = r.prepare();
     const Page& page = doc.pages[0];
     EXPECT_EQ(only(page, "Kullancs encephalitis").rotation, 90);
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd."));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy. MM. dd."));   // the printed date form
     EXPECT_EQ(page.findAll(QStringLiteral("Lekérdezés időpontja: ") + today).size(), 1u);
     EXPECT_EQ(page.find("1") != nullptr, true);
     const auto ellipses = reporttest::itemsOf(page, ItemKind::Ellipse);

@@ -42,7 +42,7 @@ TEST(ReportLayout, BandsStackInOrderWithFieldsFormatted)
     d.addField("nev", {0, 0.5, 80, 5});
     d.addField("datum", {100, 0.5, 40, 5});
     d.addField("datum", {150, 0.5, 40, 5}).format = [](const QVariant& v) {
-        return v.toDate().isValid() ? v.toDate().toString(QStringLiteral("yyyy. MM. dd.")) : QStringLiteral("-");
+        return v.toDate().isValid() ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("-");
     };
 
     const Document doc = r.prepare();
@@ -73,8 +73,8 @@ TEST(ReportLayout, BandsStackInOrderWithFieldsFormatted)
         EXPECT_NEAR(name.rect.top(), 36 + i * 6 + 0.5, tol) << i;
         EXPECT_NEAR(name.rect.left(), 10, tol);
     }
-    EXPECT_NEAR(only(page, "2024.03.01.").rect.left(), 110, tol);     // Field::asString
-    EXPECT_NEAR(only(page, "2023. 12. 31.").rect.left(), 160, tol);   // the format callback
+    EXPECT_NEAR(only(page, "2024. 03. 01.").rect.left(), 110, tol);   // the printed short date format
+    EXPECT_NEAR(only(page, "2023-12-31").rect.left(), 160, tol);      // the format callback
     EXPECT_NEAR(only(page, "-").rect.top(), 36 + 2 * 6 + 0.5, tol);
 }
 
@@ -162,6 +162,83 @@ TEST(ReportLayout, MemoWrapsAndPushesTheRestOfTheBandDown)
     EXPECT_TRUE(movedDown);
     // An empty memo prints nothing and keeps the band's height.
     EXPECT_TRUE(page.findAll(QStringLiteral("egy sor")).size() == 1);
+}
+
+// One-line texts whose value has line breaks or is wider than the box wrap
+// inside the box's width and push the rest down, as a memo does; a box the
+// form fixes cuts its text at its edge instead. What is drawn stays inside the
+// printable area and no two texts overlap.
+TEST(ReportLayout, OneLineTextsWrapOrAreCutInsideTheirBoxes)
+{
+    const QString wide = QStringLiteral("Szabó-Wágner Józsefné Kovács Erzsébet Ünőke Árvíztűrő Tükörfúrógép");
+    Table t({{"nev", FieldType::Text}},
+            {{QStringLiteral("Rövid")}, {wide}, {QStringLiteral("Első sor\nMásodik sor")}, {QStringLiteral("Vége")}});
+    Report r;
+    r.setDataSet(&t);
+    auto& d = r.addBand(BandKind::Detail, 6);
+    d.addField("nev", {0, 0.5, 40, 5}).name = QStringLiteral("wrapped");
+    Element& cut = d.addField("nev", {45, 0.5, 30, 5});
+    cut.name = QStringLiteral("cut");
+    cut.overflow = Overflow::Clip;
+    d.addField("nev", {80, 0.5, 40, 5}, {}, Qt::AlignRight).name = QStringLiteral("right");
+    d.addText(QStringLiteral("Dátum:"), {125, 0.5, 14, 5});
+    d.addText(QStringLiteral("alatta"), {0, 5.6, 40, 0.4}, arial(1));
+
+    const Document doc = r.prepare();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const Page& page = doc.pages[0];
+    EXPECT_EQ(page.printable, QRectF(10, 10, 190, 277));
+    const double lh = text::lineHeight(Font());
+    auto named = [&](const QString& name) {
+        std::vector<const Item*> out;
+        for (const Item& it : page.items)
+            if (it.name == name)
+                out.push_back(&it);
+        return out;
+    };
+    const auto wrapped = named(QStringLiteral("wrapped"));
+    ASSERT_EQ(wrapped.size(), 4u);
+    EXPECT_EQ(wrapped[0]->text, QStringLiteral("Rövid"));
+    EXPECT_EQ(wrapped[0]->lineHeight, 0);                    // fits: one line as before
+    const QStringList lines = wrapped[1]->text.split(QLatin1Char('\n'));
+    ASSERT_GT(lines.size(), 1);
+    for (const QString& line : lines)
+        EXPECT_LE(text::width(line, Font()), 40 + tol) << line.toStdString();
+    EXPECT_EQ(lines.join(QLatin1Char(' ')).simplified(), wide);   // nothing lost at the breaks
+    EXPECT_EQ(wrapped[2]->text, QStringLiteral("Első sor\nMásodik sor"));
+    // The band grows with the wrapped lines; the next row starts under them.
+    EXPECT_NEAR(wrapped[2]->rect.top() - wrapped[1]->rect.top(), 6 + lines.size() * lh - 5, tol);
+    EXPECT_NEAR(wrapped[3]->rect.top() - wrapped[2]->rect.top(), 6 + 2 * lh - 5, tol);
+
+    // The cut box keeps one line, the start of the value, inside its width.
+    const auto cutItems = named(QStringLiteral("cut"));
+    ASSERT_EQ(cutItems.size(), 4u);
+    EXPECT_EQ(cutItems[1]->lineHeight, 0);
+    EXPECT_TRUE(wide.startsWith(cutItems[1]->text));
+    EXPECT_LT(cutItems[1]->text.size(), wide.size());
+    EXPECT_LE(text::width(cutItems[1]->text, Font()), 30 + tol);
+    EXPECT_EQ(cutItems[2]->text, QStringLiteral("Első sor Második sor").left(cutItems[2]->text.size()));
+
+    // Right-aligned lines end at the box's right edge; nothing reaches past its box.
+    for (const Item& it : page.items)
+        for (const QRectF& ink : inkBoxes(it)) {
+            EXPECT_TRUE(page.printable.contains(ink)) << it.text.toStdString();
+            EXPECT_GE(ink.left(), it.rect.left() - tol) << it.text.toStdString();
+            EXPECT_LE(ink.right(), it.rect.right() + tol) << it.text.toStdString();
+        }
+    const auto right = named(QStringLiteral("right"));
+    ASSERT_EQ(right.size(), 4u);
+    for (const QRectF& ink : inkBoxes(*right[1]))
+        EXPECT_NEAR(ink.right(), right[1]->rect.right(), tol);
+    std::vector<QRectF> all;
+    for (const Item& it : page.items)
+        for (const QRectF& ink : inkBoxes(it))
+            all.push_back(ink);
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            const QRectF common = all[i].intersected(all[j]);
+            EXPECT_FALSE(common.width() > tol && common.height() > tol) << i << " " << j;
+        }
 }
 
 // A long text in a band: it starts on the page where the band starts, goes on
