@@ -381,6 +381,7 @@ void TFormDolgozo_GepAlk::buildCategoryPanel()
         tile->setMinimumWidth(90);
         ui::setBackground(tile, ui::clInfoBk);
         tile->installEventFilter(this);
+        ui::setActsOnRow(tile);   // a double click appends to the typed categories
         tiles->addWidget(tile, row, 0);
         tiles->addWidget(new QLabel(QString::fromUtf8(c.description), PanelHelp), row, 1);
         CategoryTiles << tile;

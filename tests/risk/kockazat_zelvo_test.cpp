@@ -437,6 +437,33 @@ TEST_F(Survey, MatrixChoiceStoresAndPrintsInItsPlace)
     EXPECT_LT(row->rect.top(), chemical.back().item->rect.top());
 }
 
+TEST_F(Survey, VisszavonasShowsTheStoredMatrixAgain)
+{
+    addSurvey(employer, site, QStringLiteral("Kertészet"));
+    TFormKockazat_Zelvo* f = open();
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->CurrentCell = f->Cells[0];
+    for (QAction* a : f->PopupMenu1->actions())
+        if (a->text() == QStringLiteral("4 - Elkerülhetetlen (időnként)"))
+            a->trigger();
+    ASSERT_EQ(f->Cells[0]->text(), QStringLiteral("4"));
+    ASSERT_EQ(f->ZQueryKockazat_Felmero.state(), db::State::Edit);
+    QTest::mouseClick(f->SpeedButtonCancel, Qt::LeftButton);
+    EXPECT_EQ(f->ZQueryKockazat_Felmero.state(), db::State::Browse);
+    EXPECT_EQ(f->Cells[0]->text(), QStringLiteral("1"));
+
+    // The next post of another field stores the matrix as stored, not the cancelled choice.
+    f->DBEdit17->setFocus();
+    f->DBEdit17->selectAll();
+    QTest::keyClicks(f->DBEdit17, QStringLiteral("Kerteszet ujra"));
+    QTest::keyClick(f->DBEdit17, Qt::Key_F2);
+    EXPECT_EQ(f->ZQueryKockazat_Felmero.state(), db::State::Browse);
+    EXPECT_EQ(value(QStringLiteral("select technologia || ' ' || tabla from kockazat_felmero")).toString(),
+              QStringLiteral("Kerteszet ujra ") + QString(54, QLatin1Char('1')));
+}
+
 TEST_F(Survey, ShortMatrixKeepsEveryDigitInItsPlace)
 {
     const qint64 s = addSurvey(employer, site, QStringLiteral("Régi"), QStringLiteral("4321"));
