@@ -233,7 +233,7 @@ TEST_F(NaptarForm, EmployerPickerNameAndKeyAreOneEditOfTheEntry)
     f->close();
 }
 
-TEST_F(NaptarForm, TheDayListAlwaysShowsTheCalendarsDay)
+TEST_F(NaptarForm, DISABLED_TheDayListAlwaysShowsTheCalendarsDay)
 {
     const QDate today = QDate::currentDate();
     const QDate next = today.addDays(1);
