@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int Employees = 1000000;
+const int Employees = bench::Scaled(1000000, 1000);
 
 bench::ScratchDatabase database("zelvo_bench_backup");
 
@@ -75,8 +75,8 @@ void BM_PgDumpDirectly(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_PgDumpDirectly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_BackupThroughTheClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PgDumpDirectly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_BackupThroughTheClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
 
 } // namespace
 

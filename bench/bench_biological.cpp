@@ -22,7 +22,7 @@ int sites()
 {
     bool ok = false;
     const int n = qEnvironmentVariableIntValue("ZELVO_BENCH_BIO_SITES", &ok);
-    return ok && n > 0 ? n : 10000;
+    return ok && n > 0 ? n : bench::Scaled(10000, 20);
 }
 
 // Site 1 holds the 100 assessments moved through; the first of them has the 50 agents printed.
@@ -167,8 +167,8 @@ void BM_Printout50Agents(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_MoveThroughSite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_Printout50Agents)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_MoveThroughSite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_Printout50Agents)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
 
 } // namespace
 

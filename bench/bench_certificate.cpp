@@ -156,12 +156,12 @@ void BM_CertificatePrepareAndPdf(benchmark::State& state) { certificates(state, 
 void BM_CertificateNextRowPrepare(benchmark::State& state) { certificates(state, true, false); }
 void BM_CertificateNextRowPrepareAndPdf(benchmark::State& state) { certificates(state, true, true); }
 
-BENCHMARK(BM_CertificatePrepare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_CertificatePrepareAndPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_CertificatePrepare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_CertificatePrepareAndPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
 // A fixed count: left to itself the library would run tens of thousands of
 // the (untimed) row changes to gather two seconds of certificates.
-BENCHMARK(BM_CertificateNextRowPrepare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5 * Employees);
-BENCHMARK(BM_CertificateNextRowPrepareAndPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5 * Employees);
+BENCHMARK(BM_CertificateNextRowPrepare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5 * Employees)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_CertificateNextRowPrepareAndPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5 * Employees)->Apply(bench::SmokeOnce);
 
 } // namespace
 

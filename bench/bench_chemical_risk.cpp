@@ -14,6 +14,7 @@
 #include "risk/vegyianyag_kockazat.h"
 #include "risk/vegyiminta_exchange.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -23,9 +24,9 @@
 
 namespace {
 
-constexpr int Protocols = 20000;
+const int Protocols = bench::Scaled(20000, 40);
 constexpr int PointsEach = 30;
-constexpr int Samples = 5000;
+const int Samples = bench::Scaled(5000, 50);
 constexpr int BigProtocol = 1;   // the protocol with 50 points
 
 void generateRows(db::Connection& c)
@@ -44,20 +45,23 @@ void generateRows(db::Connection& c)
         "  'P210, P233', 'GHS02, GHS07, ', true, g % 2 = 0, true, 'Aceton', '30-50', repeat('Gyúlékony. ', 20),\n"
         "  repeat('Védőszemüveg. ', 15), repeat('Bő vizzel kimosni. ', 10), repeat('Belélegezve veszélyes. ', 10),\n"
         "  repeat('Szembe jutva. ', 10), date '2020-01-01' + g\n"
-        "from generate_series(1, 5000) g;\n"
+        "from generate_series(1, %1) g;\n"
         "insert into vegyianyag_kockazat (vegyianyag_kockazat_pkod, vegyianyag_kockazat_tkod, kelthely, datum_keltido,\n"
         "  vegezte, vezeto, munkavedelmis)\n"
         "select 1, 1, 'Szeged', date '2000-01-01' + (g % 9000), 'Dr. Orvos Olga', 'Nagy Géza', 'Biztos Béla'\n"
-        "from generate_series(1, 20000) g;\n"
+        "from generate_series(1, %2) g;\n"
         "insert into vegyianyag_kockazat_pont (vegyianyag_kockazat_pont_tkod, vegyianyag_kockazat_pont_mkod, nev, gyarto,\n"
         "  h_mondat, veszely, cimkezes_2, tulajdonsag, ev_szem, int_szem, kockazat_fix, erintkezes_fix, exp_kozvetlen,\n"
         "  exp_kozvetve, exp_ido, exp_mennyiseg, exp_me, kb2_valoszinuseg, kb2_kovetkezmeny)\n"
-        "select k, (k * 31 + p) % 5000 + 1, 'Anyag ' || lpad(p::text, 2, '0'), 'Gyártó', 'H225, H319', 'GHS02, ', true,\n"
+        "select k, (k * 31 + p) % %1 + 1, 'Anyag ' || lpad(p::text, 2, '0'), 'Gyártó', 'H225, H319', 'GHS02, ', true,\n"
         "  repeat('Gyúlékony. ', 20), repeat('Védőszemüveg. ', 15), repeat('Bő vizzel kimosni. ', 10),\n"
         "  repeat('Belélegezve veszélyes. ', 10), 'Szembe jutva', '3', '1', '1h > 2h/hét', '12', 'kg', true, 'B. Lehetséges'\n"
-        "from generate_series(1, 20000) k, generate_series(1, 30) p;\n"
+        "from generate_series(1, %2) k, generate_series(1, %3) p;\n"
         "insert into vegyianyag_kockazat_pont (vegyianyag_kockazat_pont_tkod, nev, gyarto, tulajdonsag, exp_kozvetlen)\n"
-        "select 1, 'Többlet ' || p, 'Gyártó', repeat('Gyúlékony. ', 20), '2' from generate_series(1, 20) p;\n"));
+        "select 1, 'Többlet ' || p, 'Gyártó', repeat('Gyúlékony. ', 20), '2' from generate_series(1, 20) p;\n")
+                        .arg(Samples)
+                        .arg(Protocols)
+                        .arg(PointsEach));
     c.executeScript(QStringLiteral("vacuum analyze"));
 }
 
@@ -249,13 +253,13 @@ void BM_Print50Points(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_Duplicate50Points)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_BareDuplicate50Points)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_Export5000Samples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_BareWrite5000Samples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Read5000Samples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_BareRead5000Samples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Print50Points)->Arg(0)->Arg(1)->ArgNames({"pdf"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Duplicate50Points)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(1.0));
+BENCHMARK(BM_BareDuplicate50Points)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(1.0));
+BENCHMARK(BM_Export5000Samples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_BareWrite5000Samples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_Read5000Samples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_BareRead5000Samples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_Print50Points)->Arg(0)->Arg(1)->ArgNames({"pdf"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
 
 } // namespace
 
@@ -264,7 +268,17 @@ int main(int argc, char** argv)
     // The workbook the read benchmarks read: written once by the export form before the runs.
     QTemporaryDir dir;
     g_exported = dir.filePath(QStringLiteral("lapozo.xlsx"));
-    return bench::runFormBenchmarks(argc, argv, g_database, [](db::Connection& c) {
-        generateRows(c);
-    }, "20000 protocols of 30 points and 5000 samples") || 0;
+    return bench::runFormBenchmarks(
+        argc, argv, g_database, generateRows,
+        std::to_string(Protocols) + " protocols of 30 points and " + std::to_string(Samples) + " samples", [] {
+            {
+                bench::FormClient<risk::TFormVegyiminta_Export> client(g_database, QStringLiteral("admin"), 50);
+                client.form->MarkAll();
+                client.form->ExportFileName = g_exported;
+                client.form->SpeedButtonExportClick();
+            }
+            if (!QFile::exists(g_exported))
+                std::fprintf(stderr, "the export form wrote no workbook\n");
+            benchmark::RunSpecifiedBenchmarks();
+        });
 }

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int EmployeeCount = 200000;
-constexpr int FlaggedCount = 50000;
+const int EmployeeCount = bench::Scaled(200000, 400);
+const int FlaggedCount = bench::Scaled(50000, 100);
 
 // One employer with two sites; every employee on the first. Every fourth
 // employee has a flagged base status; a few more are flagged on the other
@@ -116,9 +116,9 @@ void BM_RowByRowMarking(benchmark::State& state)
     state.counters["offered"] = double(offered);
 }
 
-BENCHMARK(BM_NewDeclaration_MarksStanding)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NewDeclaration_EveryMarkChanges)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RowByRowMarking)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_NewDeclaration_MarksStanding)->Unit(benchmark::kMillisecond)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_NewDeclaration_EveryMarkChanges)->Unit(benchmark::kMillisecond)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_RowByRowMarking)->Unit(benchmark::kSecond)->Iterations(1)->Apply(bench::SmokeOnce);
 
 } // namespace
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int EmployerEmployees = 2000;
-constexpr int OtherEmployees = 50000;
+const int EmployerEmployees = bench::Scaled(2000, 50);
+const int OtherEmployees = bench::Scaled(50000, 200);
 constexpr int Year = 2024;
 
 void generate(db::Connection& c)
@@ -81,8 +81,8 @@ void BM_YearListTwelvePasses(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
-BENCHMARK(BM_YearListOneQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_YearListTwelvePasses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_YearListOneQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(1.0));
+BENCHMARK(BM_YearListTwelvePasses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Apply(bench::SmokeOnce);
 
 } // namespace
 

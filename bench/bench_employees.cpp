@@ -23,11 +23,11 @@
 
 namespace {
 
-constexpr int Employees = 1000000;
-constexpr int AtTheSite = 200000;
+const int Employees = bench::Scaled(1000000, 2000);
+const int AtTheSite = bench::Scaled(200000, 400);
 constexpr int PageRows = 50;
 constexpr int Workstations = 8;
-constexpr int PostsPerWorkstation = 25;
+const int PostsPerWorkstation = bench::Scaled(25, 2);
 
 // The client's schema, five employers with one site each, the employees
 // (the first site holds a fifth of them), one job and one base status for
@@ -146,11 +146,11 @@ void BM_JournalPostConcurrent(benchmark::State& state)
     c.exec(QStringLiteral("delete from dolgozo_alap where naploszam like '203%'"));
 }
 
-BENCHMARK(BM_EmployeeListFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_EmployeeListMiddlePage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_EmployeeListLastPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_EmployeeRowChange)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_JournalPostConcurrent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EmployeeListFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_EmployeeListMiddlePage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_EmployeeListLastPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_EmployeeRowChange)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_JournalPostConcurrent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
 
 } // namespace
 

@@ -31,9 +31,9 @@
 
 namespace {
 
-constexpr int Employers = 10000;
-constexpr int Employees = 200000;
-constexpr int Opinions = 100000;
+const int Employers = bench::Scaled(10000, 20);
+const int Employees = bench::Scaled(200000, 400);
+const int Opinions = bench::Scaled(100000, 2000);   // validity dates reach the due year also in the smoke run
 constexpr int HistoryRows = 50;
 constexpr int DueYear = 2030;
 
@@ -239,9 +239,9 @@ void BM_BaseStatusPrintoutEverySection(benchmark::State& state)
     state.counters["pages"] = pages;
 }
 
-BENCHMARK(BM_HeadcountsGroupedVsOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_DueListOfAYearVsLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_BaseStatusPrintoutEverySection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_HeadcountsGroupedVsOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_DueListOfAYearVsLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_BaseStatusPrintoutEverySection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Apply(bench::SmokeOnce);
 
 } // namespace
 

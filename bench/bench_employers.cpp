@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int Employers = 10000;
-constexpr int Employees = 500000;
+const int Employers = bench::Scaled(10000, 100);
+const int Employees = bench::Scaled(500000, 1000);
 
 void generateRows(db::Connection& c)
 {
@@ -81,9 +81,9 @@ void scroll(benchmark::State& state, bool headcounts)
 void BM_EmployerGridScroll(benchmark::State& state) { scroll(state, false); }
 void BM_EmployerGridScrollWithHeadcounts(benchmark::State& state) { scroll(state, true); }
 
-BENCHMARK(BM_EmployerFormOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_EmployerGridScroll)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_EmployerGridScrollWithHeadcounts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EmployerFormOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_EmployerGridScroll)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_EmployerGridScrollWithHeadcounts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
 
 } // namespace
 

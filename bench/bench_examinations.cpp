@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int Employees = 1000000;
-constexpr int RowsPerTable = 2000000;
+const int Employees = bench::Scaled(1000000, 200);
+const int RowsPerTable = bench::Scaled(2000000, 400);
 const char* const Tables[] = {"dolgozo_gepalk", "dolgozo_lofalk", "dolgozo_foglalkoz", "dolgozo_egyebalk"};
 
 // Employee 1 ("AAA Mért Dolgozó", first on the employee list) has a visit and
@@ -77,8 +77,9 @@ void generate(db::Connection& c)
         "  fokozat = 'Elsőfokú', csoport = '1. csoportú', vezeto = 'gépjárművezető', teszt = repeat('0', 26),\n"
         "  munkahely = true where dolgozo_gepalk_dkod = 1;\n"
         "update dolgozo_foglalkoz set _1_1_ki = true, _3_2_ko = true, _5_10_ko = true, feorszoveg = 'Raktáros',\n"
-        "  szakvelemeny = 'szakellátó hely orvosa' where dolgozo_foglalkoz_dkod = 1;\n"
-        "vacuum analyze"));
+        "  szakvelemeny = 'szakellátó hely orvosa' where dolgozo_foglalkoz_dkod = 1;\n"));
+    // A statement of its own: VACUUM cannot run inside the transaction of a multi-statement script.
+    c.executeScript(QStringLiteral("vacuum analyze"));
 }
 
 bench::ScratchDatabase g_database("zbx");
@@ -196,12 +197,12 @@ void certificate(benchmark::State& state, report::CompositeReport& composite, in
 void BM_DrivingOpinionPdf(benchmark::State& s) { certificate(s, g_client->gepalk->QRCompositeReport1, 1); }
 void BM_EmployabilityOpinionPdf(benchmark::State& s) { certificate(s, g_client->foglalkoz->QRCompositeReport1, 2); }
 
-BENCHMARK(BM_OpenGepAlk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(BM_OpenLofAlk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(BM_OpenFoglalkoz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(BM_OpenEgyebAlk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(BM_DrivingOpinionPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
-BENCHMARK(BM_EmployabilityOpinionPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+BENCHMARK(BM_OpenGepAlk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_OpenLofAlk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_OpenFoglalkoz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_OpenEgyebAlk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_DrivingOpinionPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_EmployabilityOpinionPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100)->Apply(bench::SmokeOnce);
 
 } // namespace
 

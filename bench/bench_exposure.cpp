@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr int Employees = 1000000;
-constexpr int Notifications = 20000;
+const int Employees = bench::Scaled(1000000, 200);
+const int Notifications = bench::Scaled(20000, 50);
 constexpr int ValuesEach = 12;
-constexpr int CatalogueRows = 5000;
+const int CatalogueRows = bench::Scaled(5000, 100);
 
 // Employee 1 ("AAA Mért Dolgozó", first on the employee list) has a visit,
 // an occupational certificate and one notification with twelve values, six
@@ -85,12 +85,13 @@ void generate(db::Connection& c)
         "  select case when g % 26 = 1 then null else 'X' || g end, 'H' || g,\n"
         "         case when g % 26 = 1 then 'Kóroki tényezők csoportja ' || g / 26 else 'Kóroki tényező ' || g end,\n"
         "         case when g % 26 = 1 then '1' else '0' end\n"
-        "  from generate_series(1, %4) g;\n"
-        "vacuum analyze")
+        "  from generate_series(1, %4) g;\n")
                         .arg(Employees)
                         .arg(Notifications)
                         .arg(ValuesEach)
                         .arg(CatalogueRows));
+    // A statement of its own: VACUUM cannot run inside the transaction of a multi-statement script.
+    c.executeScript(QStringLiteral("vacuum analyze"));
 }
 
 bench::ScratchDatabase g_database("zbe");
@@ -199,9 +200,9 @@ void BM_PickerTree(benchmark::State& state)
     state.counters["tree_ms"] = 1000 * mine / double(state.iterations());
 }
 
-BENCHMARK(BM_NotificationPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
-BENCHMARK(BM_ExaminationSheetPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
-BENCHMARK(BM_PickerTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_NotificationPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ExaminationSheetPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_PickerTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50)->Apply(bench::SmokeOnce);
 
 } // namespace
 

@@ -68,8 +68,8 @@ void BM_OpenFitnessForm(benchmark::State& state)
     openAndClose<examinations::TFormDolgozo_OrvAlk>(state, client.app);
 }
 
-BENCHMARK(BM_OpenEmployeeForm)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenFitnessForm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEmployeeForm)->Unit(benchmark::kMillisecond)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_OpenFitnessForm)->Unit(benchmark::kMillisecond)->Apply(bench::SmokeOnce);
 
 } // namespace
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int Employees = 25000;
+const int Employees = bench::Scaled(25000, 50);
 constexpr int RecordsEach = 20;
 
 // The default of every column the form's table gives one, for the bench
@@ -234,9 +234,9 @@ void BM_HajosDeclarationPdf(benchmark::State& state)
     documents(state, examinations::TFormDolgozo_Hajos::Declaration, 2);
 }
 
-BENCHMARK(BM_HajosRecordChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10 * RecordsEach);
-BENCHMARK(BM_HajosSheetPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
-BENCHMARK(BM_HajosDeclarationPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+BENCHMARK(BM_HajosRecordChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10 * RecordsEach)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_HajosSheetPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_HajosDeclarationPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40)->Apply(bench::SmokeOnce);
 
 } // namespace
 

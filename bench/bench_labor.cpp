@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr int Employees = 200000;
-constexpr int Requests = 250000;      // employee 1 holds the first 20
-constexpr int TestsPerKind = 10;      // per request: 10 blood and 10 urine tests, 5,000,000 rows in all
-constexpr int Institutions = 10000;
+const int Employees = bench::Scaled(200000, 200);
+const int Requests = bench::Scaled(250000, 300);      // employee 1 holds the first 20
+constexpr int TestsPerKind = 10;                      // per request: 10 blood and 10 urine tests, 5,000,000 rows in all
+const int Institutions = bench::Scaled(10000, 100);
 
 void generate(db::Connection& c)
 {
@@ -36,8 +36,10 @@ void generate(db::Connection& c)
         "insert into telephely (telephely_pkod, nev) values (1, 'Székhely');\n"
         "insert into zelvo_user (user_gkod, felhasznalo, jelszo, nev, group_name, partner_kod, telephely_kod)\n"
         "  select user_group_kod, 'bench', '', 'Bench', 'rendelo', 1, 1 from zelvo_user_group;\n"
-        "insert into dolgozo (dolgozo_pkod, dolgozo_tkod, nev, statusz)\n"
-        "  select 1, 1, case when g = 1 then 'AAA Mért Dolgozó' else 'Dolgozó ' || g end, 'Munkában'\n"
+        // The class and the identity document the employee form requires of a row it posts.
+        "insert into dolgozo (dolgozo_pkod, dolgozo_tkod, nev, statusz, feosztaly, okmany)\n"
+        "  select 1, 1, case when g = 1 then 'AAA Mért Dolgozó' else 'Dolgozó ' || g end, 'Munkában', 'A',\n"
+        "         'TAJ szám (xxx-xxx-xxx)'\n"
         "  from generate_series(1, %1) g;\n"
         "insert into dolgozo_labor (dolgozo_labor_pkod, dolgozo_labor_tkod, dolgozo_labor_dkod, datum_kelt, vizsgalat_oka)\n"
         "  select 1, 1, case when g <= 20 then 1 else 2 + g % (%1 - 1) end, date '2010-01-01' + g % 5000, 'Szűrés ' || g\n"
@@ -55,9 +57,10 @@ void generate(db::Connection& c)
                             .arg(TestsPerKind));
     c.executeScript(QStringLiteral(
         "insert into fixdata_beutalas (megye, intezet, gyfkod, nev)\n"
-        "  select 'Megye ' || (g % 20), 'Intézet ' || g, 'K' || g, 'Osztály ' || g from generate_series(1, %1) g;\n"
-        "vacuum analyze")
+        "  select 'Megye ' || (g % 20), 'Intézet ' || g, 'K' || g, 'Osztály ' || g from generate_series(1, %1) g;\n")
                         .arg(Institutions));
+    // A statement of its own: VACUUM cannot run inside the transaction of a multi-statement script.
+    c.executeScript(QStringLiteral("vacuum analyze"));
 }
 
 bench::ScratchDatabase g_database("zbl");
@@ -149,8 +152,8 @@ void BM_InstitutionTree(benchmark::State& state)
     state.counters["tree_ms"] = 1000 * treeTime / double(state.iterations());
 }
 
-BENCHMARK(BM_SwitchRequest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
-BENCHMARK(BM_InstitutionTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_SwitchRequest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_InstitutionTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Apply(bench::SmokeOnce);
 
 } // namespace
 

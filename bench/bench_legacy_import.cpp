@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr int Employers = 100;
+const int Employers = bench::Scaled(100, 5);
 constexpr int SitesPerEmployer = 2;
-constexpr int Employees = 10000;
+const int Employees = bench::Scaled(10000, 100);
 constexpr int BaseStatuses = 10;   // per employee; one opinion each
-constexpr int SlowEmployees = 500;
+const int SlowEmployees = bench::Scaled(500, 20);
 
 bench::ScratchDatabase g_database("zbli");
 QTemporaryDir* g_old = nullptr;
@@ -222,9 +222,9 @@ void BM_RowPerTransaction(benchmark::State& state)
 
 // The argument: rows sent in one statement.
 BENCHMARK(BM_FullImport)->ArgName("block")->Arg(administration::ImportBatch::kDefaultBlockSize)
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_CopyLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_RowPerTransaction)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_CopyLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_RowPerTransaction)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Apply(bench::SmokeOnce);
 
 } // namespace
 

@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int Employees = 1000000;
-constexpr int SurgeryRows = 5000000;
-constexpr int CareRows = 2000000;
+const int Employees = bench::Scaled(1000000, 200);
+const int SurgeryRows = bench::Scaled(5000000, 500);
+const int CareRows = bench::Scaled(2000000, 500);
 constexpr int MeasuredRows = 50;
 
 void generate(db::Connection& c)
@@ -58,12 +58,13 @@ void generate(db::Connection& c)
         "         'Ellátás leírása ' || g from generate_series(1, %4) g;\n"
         "insert into dolgozo_ellatas (dolgozo_ellatas_pkod, dolgozo_ellatas_tkod, dolgozo_ellatas_dkod, datum_kelt,\n"
         "                             baleset)\n"
-        "  select 1, 1, 2 + g % (%1 - 1), date '2010-01-01' + g % 5000, true from generate_series(1, %3) g;\n"
-        "vacuum analyze")
+        "  select 1, 1, 2 + g % (%1 - 1), date '2010-01-01' + g % 5000, true from generate_series(1, %3) g;\n")
                         .arg(Employees)
                         .arg(SurgeryRows - MeasuredRows)
                         .arg(CareRows - MeasuredRows)
                         .arg(MeasuredRows));
+    // A statement of its own: VACUUM cannot run inside the transaction of a multi-statement script.
+    c.executeScript(QStringLiteral("vacuum analyze"));
 }
 
 bench::ScratchDatabase g_database("zbm");
@@ -150,8 +151,8 @@ void BM_CareReportAllRowsPdf(benchmark::State& state)
     state.counters["pages"] = pages;
 }
 
-BENCHMARK(BM_OpenSurgeriesAndPrepareReport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
-BENCHMARK(BM_CareReportAllRowsPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_OpenSurgeriesAndPrepareReport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_CareReportAllRowsPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Apply(bench::SmokeOnce);
 
 } // namespace
 

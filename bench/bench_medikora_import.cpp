@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int Employers = 10000;
+const int Employers = bench::Scaled(10000, 50);
 
 bench::ScratchDatabase g_database("zbmi");
 QTemporaryDir* g_dir = nullptr;
@@ -97,8 +97,8 @@ void BM_BareInserts(benchmark::State& state)
         state.SkipWithError("the inserts did not store every row");
 }
 
-BENCHMARK(BM_CopyAllEmployers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_BareInserts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CopyAllEmployers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_BareInserts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->Apply(bench::SmokeOnce);
 
 } // namespace
 

@@ -29,7 +29,7 @@ int examinations()
 {
     bool ok = false;
     const int n = qEnvironmentVariableIntValue("ZELVO_BENCH_PSZ_EXAMS", &ok);
-    return ok && n > 0 ? n : 20000;
+    return ok && n > 0 ? n : bench::Scaled(20000, 50);
 }
 
 constexpr int BigSample = 1;     // 1,000 points: "1", then 2..10 each with 10 children of 10 children
@@ -335,13 +335,13 @@ void BM_ExaminationReport(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_DeletePointRoutine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_DeletePointBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_DeletePointRowByRow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ExaminationFromSampleRoutine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ExaminationFromSampleBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ExaminationFromSampleRowByRow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ExaminationReport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_DeletePointRoutine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_DeletePointBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_DeletePointRowByRow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_ExaminationFromSampleRoutine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_ExaminationFromSampleBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_ExaminationFromSampleRowByRow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_ExaminationReport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
 
 } // namespace
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int RowCount = 100000;
+const int RowCount = bench::Scaled(100000, 500);
 const char* const SelectAll = "select kod, nev, datum, osszeg, aktiv from meres order by kod";
 
 // The generated table: an int key, a varchar, a date, a numeric and a bool,
@@ -148,9 +148,9 @@ void BM_QueryOverLibpqRatio(benchmark::State& state)
     state.counters["query_over_libpq"] = queryTime / libpqTime;
 }
 
-BENCHMARK(BM_LibpqExecAndConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_QueryOpenAndWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_QueryOverLibpqRatio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_LibpqExecAndConvert)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_QueryOpenAndWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_QueryOverLibpqRatio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Apply(bench::SmokeOnce);
 
 } // namespace
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int EmployeeCount = 1000000;
+const int EmployeeCount = bench::Scaled(1000000, 2000);
 
 // The client's schema, one employer with ten sites and a million employees
 // with Hungarian names (family name, given name) and TAJ numbers.
@@ -152,14 +152,14 @@ void BM_WholeTable_LocateTypingAName(benchmark::State& state) { locateRun(state,
 void BM_WholeTable_LocateLateLetter(benchmark::State& state) { locateRun(state, {QStringLiteral("Zs")}, "nev"); }
 void BM_WholeTable_LocateTypingATaj(benchmark::State& state) { locateRun(state, TajTyping, "taj"); }
 
-BENCHMARK(BM_ServerSearch_TypingAName)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ServerSearch_FirstLetter)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ServerSearch_LateLetter)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ServerSearch_TypingATaj)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_WholeTable_OpenAtLogin)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_WholeTable_LocateTypingAName)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_WholeTable_LocateLateLetter)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_WholeTable_LocateTypingATaj)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ServerSearch_TypingAName)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_ServerSearch_FirstLetter)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_ServerSearch_LateLetter)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_ServerSearch_TypingATaj)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_WholeTable_OpenAtLogin)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_WholeTable_LocateTypingAName)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_WholeTable_LocateLateLetter)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_WholeTable_LocateTypingATaj)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
 
 } // namespace
 

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int Employees = 1000000;
-constexpr int Referrals = 2000000;
+const int Employees = bench::Scaled(1000000, 200);
+const int Referrals = bench::Scaled(2000000, 400);
 
 // Employee 1 ("AAA Mért Dolgozó", first on the employee list) has an opinion
 // and one referral of each type, oldest first in type order, every column
@@ -181,8 +181,8 @@ void BM_ReferralPdf(benchmark::State& state)
     state.counters["referral_ms"] = 1000 * mine / double(state.iterations());
 }
 
-BENCHMARK(BM_OpenReferrals)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(BM_ReferralPdf)->DenseRange(1, 7)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_OpenReferrals)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ReferralPdf)->DenseRange(1, 7)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50)->Apply(bench::SmokeOnce);
 
 } // namespace
 

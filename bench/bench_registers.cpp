@@ -27,9 +27,11 @@
 
 namespace {
 
-constexpr int Visits = 100000;        // examination visits of the year
-constexpr int Vaccinations = 50000;   // of them vaccination visits
-constexpr int CareRecords = 200000;   // each with a visit of its own
+const int Visits = bench::Scaled(100000, 400);        // examination visits of the year, a quarter vaccinations
+const int CareRecords = bench::Scaled(200000, 800);   // each with a visit of its own
+const int SmallEmployees = bench::Scaled(100000, 1000);
+const int LargeEmployees = bench::Scaled(1000000, 2000);
+const int WorkbookLines = bench::Scaled(100000, 200);
 const QDate YearStart(2025, 1, 1), YearEnd(2025, 12, 31);
 
 void generate(db::Connection& c, int employees)
@@ -52,7 +54,7 @@ void generate(db::Connection& c, int employees)
         "         case when g % 2 = 0 then 'Időszakos munkaköri' when g % 4 = 1 then 'Védőoltások'\n"
         "              when g % 8 = 3 then 'Gépjárművezetői' else 'Vizsgálatkérés' end,\n"
         "         g % 4 = 0, g % 10 = 0\n"
-        "  from generate_series(1, %3) g join dolgozo d on d.dolgozo_kod = 1 + (g * 7919) % %1;\n"
+        "  from generate_series(1, %3) g join dolgozo d on d.dolgozo_kod = 1 + (g::bigint * 7919) % %1;\n"
         "insert into dolgozo_orvalk (dolgozo_orvalk_pkod, dolgozo_orvalk_tkod, dolgozo_orvalk_dkod, dolgozo_orvalk_akod,\n"
         "  naploszam, datum_kelt, fajta, alkalmas, datum_ervenyes, alairas_nev)\n"
         "  select dolgozo_alap_pkod, dolgozo_alap_tkod, dolgozo_alap_dkod, dolgozo_alap_kod, naploszam, datum_kelt,\n"
@@ -75,7 +77,7 @@ void generate(db::Connection& c, int employees)
         "insert into dolgozo_alap (dolgozo_alap_pkod, dolgozo_alap_tkod, dolgozo_alap_dkod, naploszam, datum_kelt,\n"
         "                          vizsgalatfajta)\n"
         "  select d.dolgozo_pkod, d.dolgozo_tkod, d.dolgozo_kod, 'E' || g, date '2025-01-01' + g % 365, 'Egyéb'\n"
-        "  from generate_series(1, %4) g join dolgozo d on d.dolgozo_kod = 1 + (g * 104729) % %1;\n"
+        "  from generate_series(1, %4) g join dolgozo d on d.dolgozo_kod = 1 + (g::bigint * 104729) % %1;\n"
         "insert into dolgozo_ellatas (dolgozo_ellatas_pkod, dolgozo_ellatas_tkod, dolgozo_ellatas_dkod,\n"
         "  dolgozo_ellatas_akod, naploszam, datum_kelt, s_sziv, e_ekg, g_mozgas)\n"
         "  select dolgozo_alap_pkod, dolgozo_alap_tkod, dolgozo_alap_dkod, dolgozo_alap_kod, naploszam, datum_kelt,\n"
@@ -297,7 +299,7 @@ void BM_WorkbookLines(benchmark::State& state)
     QTemporaryDir dir;
     const QString tpl = QCoreApplication::applicationDirPath() + QStringLiteral("/KAPRO_forgalmiadatok.xlsx");
     QVector<QStringList> rows;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < WorkbookLines; ++i)
         rows << QStringList{QStringLiteral("Partner %1").arg(i % 1000), QStringLiteral("Dolgozó %1").arg(i),
                             QStringLiteral("1980.01.02."), QStringLiteral("111-222-333"), QStringLiteral("időszakos"),
                             QStringLiteral("2025.03.05."), QStringLiteral("2026.03.05."), QStringLiteral("alkalmas")};
@@ -323,9 +325,11 @@ void BM_WorkbookLines(benchmark::State& state)
     state.counters["template_over_new"] = fillTime / newTime;
 }
 
+Session* g_largeSession = nullptr;
+
 void BM_LogsAtMillionEmployees(benchmark::State& state)
 {
-    Session& s = *g_session;
+    Session& s = *g_largeSession;
     double traffic = 0, vaccination = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -342,35 +346,32 @@ void BM_LogsAtMillionEmployees(benchmark::State& state)
     state.counters["vaccination_s"] = vaccination / double(state.iterations());
 }
 
+// The comparisons at 100,000 employees, then the set-based runs alone at 1,000,000.
+BENCHMARK(BM_TrafficLogYear)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_VaccinationLogYear)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_CollectionYear)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_WorkbookLines)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_LogsAtMillionEmployees)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3)->Apply(bench::SmokeOnce);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The comparisons at 100,000 employees, then the set-based runs alone at 1,000,000.
-    int status = bench::runFormBenchmarks(
-        argc, argv, g_small, [](db::Connection& c) { generate(c, 100000); },
+    // Both databases exist before the first run, so that every benchmark is
+    // registered once and the library runs them all in one pass.
+    return bench::runFormBenchmarks(
+        argc, argv, g_small, [](db::Connection& c) { generate(c, SmallEmployees); },
         "a year's records of 100,000 employees", [] {
-            Session s(g_small);
-            g_session = &s;
-            benchmark::RegisterBenchmark("BM_TrafficLogYear", BM_TrafficLogYear)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-            benchmark::RegisterBenchmark("BM_VaccinationLogYear", BM_VaccinationLogYear)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-            benchmark::RegisterBenchmark("BM_CollectionYear", BM_CollectionYear)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-            benchmark::RegisterBenchmark("BM_WorkbookLines", BM_WorkbookLines)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::ClearRegisteredBenchmarks();
-            g_session = nullptr;
             std::fprintf(stderr, "generating a year's records of 1,000,000 employees...\n");
-            if (!g_large.create([](db::Connection& c) { generate(c, 1000000); }))
+            if (!g_large.create([](db::Connection& c) { generate(c, LargeEmployees); }))
                 return;
             {
-                Session large(g_large);
-                g_session = &large;
-                benchmark::RegisterBenchmark("BM_LogsAtMillionEmployees", BM_LogsAtMillionEmployees)
-                    ->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+                Session small(g_small), large(g_large);
+                g_session = &small;
+                g_largeSession = &large;
                 benchmark::RunSpecifiedBenchmarks();
-                g_session = nullptr;
+                g_session = g_largeSession = nullptr;
             }
             g_large.drop();
         });
-    return status;
 }

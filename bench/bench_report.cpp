@@ -1,5 +1,6 @@
 // Report engine throughput: a 10,000-row list (about 200 pages) and a
 // composite of 50 certificate pages, laid out and written to PDF.
+#include "bench_support.h"
 #include "platform/db/memtable.h"
 #include "platform/report/blocks.h"
 #include "platform/report/report.h"
@@ -201,10 +202,10 @@ void BM_CertificatesPrepareAndPdf(benchmark::State& state)
     setPageCounters(state, pages);
 }
 
-BENCHMARK(BM_ListPrepare)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ListPrepareAndPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ListFirstPageOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CertificatesPrepareAndPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListPrepare)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ListPrepareAndPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ListFirstPageOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_CertificatesPrepareAndPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(bench::SmokeOnce);
 
 } // namespace
 

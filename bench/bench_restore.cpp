@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int Employees = 1000000;
+const int Employees = bench::Scaled(1000000, 1000);
 
 void generate(db::Connection& c)
 {
@@ -126,8 +126,8 @@ void BM_PgRestoreSingleTransactionIntoEmptyDatabase(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_RestoreThroughTheTool)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_PgRestoreSingleTransactionIntoEmptyDatabase)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_RestoreThroughTheTool)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_PgRestoreSingleTransactionIntoEmptyDatabase)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2)->Apply(bench::SmokeOnce);
 
 } // namespace
 

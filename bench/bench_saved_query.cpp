@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int Employees = 100000;
-constexpr int PrintedRows = 10000;
+const int Employees = bench::Scaled(100000, 500);
+const int PrintedRows = bench::Scaled(10000, 100);
 
 const QString Statement = QStringLiteral(
     "select d.dolgozo_kod, d.dolgozo_pkod, d.dolgozo_tkod, d.nev, d.taj, d.datum_szuletes, t.nev as telephely "
@@ -95,9 +95,9 @@ void BM_PrintoutPrepare10000Rows(benchmark::State& state)
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_SavedQueryIntoForm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_SameStatementBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_PrintoutPrepare10000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SavedQueryIntoForm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_SameStatementBareLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
+BENCHMARK(BM_PrintoutPrepare10000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::SmokeMinTime(2.0));
 
 } // namespace
 

@@ -18,7 +18,7 @@ namespace {
 
 bench::ScratchDatabase g_database("zbsi");
 QTemporaryDir* g_dir = nullptr;
-int g_rows = 200000;
+int g_rows = bench::Scaled(200000, 200);
 
 QString sourcePath() { return QDir(g_dir->path()).filePath(QStringLiteral("rendelo.db")); }
 
@@ -88,8 +88,8 @@ void BM_CopyLimit(benchmark::State& state)
         state.SkipWithError("COPY did not store every row");
 }
 
-BENCHMARK(BM_SingleImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_CopyLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SingleImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_CopyLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Apply(bench::SmokeOnce);
 
 } // namespace
 

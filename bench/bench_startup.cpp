@@ -25,7 +25,7 @@ void BM_Connect(benchmark::State& state)
         benchmark::DoNotOptimize(c.isOpen());
     }
 }
-BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond)->Apply(bench::SmokeOnce);
 
 void BM_ExistingTables(benchmark::State& state)
 {
@@ -35,7 +35,7 @@ void BM_ExistingTables(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(m.existingTables().size());
 }
-BENCHMARK(BM_ExistingTables)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExistingTables)->Unit(benchmark::kMicrosecond)->Apply(bench::SmokeOnce);
 
 void BM_MaintenanceUpToDate(benchmark::State& state)
 {
@@ -46,7 +46,7 @@ void BM_MaintenanceUpToDate(benchmark::State& state)
         benchmark::DoNotOptimize(m.run(g_version, QString()).tables);
     }
 }
-BENCHMARK(BM_MaintenanceUpToDate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaintenanceUpToDate)->Unit(benchmark::kMicrosecond)->Apply(bench::SmokeOnce);
 
 } // namespace
 

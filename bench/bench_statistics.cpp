@@ -16,8 +16,8 @@
 
 namespace {
 
-const statdata::Scale Medium{1000, 100000, 20000, 40000};
-const statdata::Scale Large{10000, 1000000, 200000, 400000};
+const statdata::Scale Medium = bench::Smoke() ? statdata::Scale{20, 300, 300, 120} : statdata::Scale{1000, 100000, 20000, 40000};
+const statdata::Scale Large = bench::Smoke() ? statdata::Scale{20, 300, 300, 120} : statdata::Scale{10000, 1000000, 200000, 400000};
 
 bench::ScratchDatabase g_medium("zbs_m");
 bench::ScratchDatabase g_large("zbs_l");
@@ -30,6 +30,15 @@ void fill(db::Connection& c, const statdata::Scale& scale)
     bench::createClientTables(c);
     statdata::generateStatisticsData(c, scale);
     c.executeScript(QStringLiteral("vacuum analyze"));
+}
+
+// The plans of the statements, so that a run shows how the server counts.
+void printPlans(db::Connection& c, const char* scale)
+{
+    const QStringList plans = registers::ExplainStatistics(c, {S, E, false, QVariant()});
+    std::fprintf(stderr, "plans at %s:\n", scale);
+    for (const QString& plan : plans)
+        std::fprintf(stderr, "%s\n\n", qPrintable(plan));
 }
 
 void BM_SetBasedAgainstPerRow100k(benchmark::State& state)
@@ -52,6 +61,7 @@ void BM_SetBasedAgainstPerRow100k(benchmark::State& state)
         setTime += std::chrono::duration<double>(t1 - t0).count();
         rowTime += std::chrono::duration<double>(t2 - t1).count();
     }
+    printPlans(c, "100,000 employees");
     if (!same)
         state.SkipWithError("the set-based counters differ from the reference");
     state.counters["per_row_over_set_based"] = rowTime / setTime;
@@ -66,12 +76,13 @@ void BM_SetBased1M(benchmark::State& state)
     qint64 employers = 0;
     for (auto _ : state)
         employers = registers::ComputeStatistics(c, {S, E, false, QVariant()}).value(QStringLiteral("_1_8_ossz"));
+    printPlans(c, "1,000,000 employees");
     if (employers == 0)
         state.SkipWithError("no employer counted");
 }
 
-BENCHMARK(BM_SetBasedAgainstPerRow100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_SetBased1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SetBasedAgainstPerRow100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_SetBased1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(bench::SmokeOnce);
 
 } // namespace
 

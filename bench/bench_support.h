@@ -23,6 +23,37 @@
 
 namespace bench {
 
+// The smoke run of the test command (ZELVO_BENCH_SMOKE=1): every benchmark
+// once, on a few rows, so that a benchmark that no longer runs fails the
+// tests. The figures of such a run mean nothing.
+inline bool Smoke()
+{
+    static const bool on = qEnvironmentVariableIntValue("ZELVO_BENCH_SMOKE") != 0;
+    return on;
+}
+
+// A size of the generated data: `full` in a measuring run, `smoke` in the smoke run.
+inline int Scaled(int full, int smoke)
+{
+    return Smoke() ? smoke : full;
+}
+
+// The minimum time of a benchmark that runs for a time: in the smoke run a
+// millisecond, which one iteration of any of them exceeds.
+inline double SmokeMinTime(double full)
+{
+    return Smoke() ? 0.001 : full;
+}
+
+// Applied last to every benchmark with a fixed or the default number of
+// iterations (the library refuses an iteration count beside a minimum time):
+// one iteration in the smoke run.
+inline void SmokeOnce(benchmark::internal::Benchmark* b)
+{
+    if (Smoke())
+        b->Iterations(1);
+}
+
 inline db::ConnectionParams paramsFor(const QString& database)
 {
     auto env = [](const char* name, const char* fallback) {

@@ -1,6 +1,7 @@
 // The contract templates' rich text: the merge of a long template against a
 // plain text replace of the same markers, and reading and writing RTF
 // against Qt's own HTML import and export of the same document.
+#include "bench_support.h"
 #include "platform/db/memtable.h"
 #include "platform/office/rtf_reader.h"
 #include "platform/office/rtf_writer.h"
@@ -136,12 +137,12 @@ void BM_Baseline_ToHtml100Pages(benchmark::State& state)
         benchmark::DoNotOptimize(doc->toHtml());
 }
 
-BENCHMARK(BM_Merge10kMarkers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_QStringReplace10kMarkers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadRtf100Pages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_SetHtml100Pages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteRtf100Pages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_ToHtml100Pages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Merge10kMarkers)->Unit(benchmark::kMillisecond)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_Baseline_QStringReplace10kMarkers)->Unit(benchmark::kMillisecond)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ReadRtf100Pages)->Unit(benchmark::kMillisecond)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_Baseline_SetHtml100Pages)->Unit(benchmark::kMillisecond)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_WriteRtf100Pages)->Unit(benchmark::kMillisecond)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_Baseline_ToHtml100Pages)->Unit(benchmark::kMillisecond)->Apply(bench::SmokeOnce);
 
 } // namespace
 

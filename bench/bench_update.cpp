@@ -3,6 +3,7 @@
 // minisign signature as the installer start does, against a bare
 // QNetworkAccessManager transfer of the same file to disk.
 // Needs the minisign tool (scripts/install-deps) to sign the file once.
+#include "bench_support.h"
 #include "core/app.h"
 #include "core/formregistry.h"
 #include "core/update.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr qint64 InstallerBytes = 100LL * 1024 * 1024;
+const qint64 InstallerBytes = bench::Smoke() ? 1024 * 1024 : 100LL * 1024 * 1024;
 
 struct Setup {
     QTemporaryDir dir;           // keys/, the served files and the program folder
@@ -124,8 +125,8 @@ void BM_BareTransferToDisk(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * InstallerBytes);
 }
 
-BENCHMARK(BM_BareTransferToDisk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_DownloadAndVerify)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BareTransferToDisk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_DownloadAndVerify)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Apply(bench::SmokeOnce);
 
 } // namespace
 

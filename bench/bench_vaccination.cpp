@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr int Employees = 1000000;
-constexpr int Vaccinations = 300000;
-constexpr int DiaryEntries = 1000000;
+const int Employees = bench::Scaled(1000000, 200);
+const int Vaccinations = bench::Scaled(300000, 300);
+const int DiaryEntries = bench::Scaled(1000000, 6000);
 constexpr int DiaryUsers = 200;
 constexpr int MeasuredEntries = 5000;   // the measured user's (user 1) entries
 constexpr int MeasuredVaccinations = 6; // employee 1's, two consents each
@@ -187,8 +187,8 @@ void BM_VaccinationOpenAndMove(benchmark::State& state)
     state.counters["form_ms"] = 1000 * formTime / double(state.iterations());
 }
 
-BENCHMARK(BM_DiaryOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(BM_VaccinationOpenAndMove)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_DiaryOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Apply(bench::SmokeOnce);
+BENCHMARK(BM_VaccinationOpenAndMove)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Apply(bench::SmokeOnce);
 
 } // namespace
 

@@ -1,9 +1,9 @@
-// The whole-database exchange on a small generated database (100 employers,
-// 200 sites, 10,000 employees, 50,000 base statuses: about 60,000 rows with
-// the catalogues; the full scale of 2,000,000 rows is left to a longer run),
-// each against its baseline in the same run: the export against COPY ... TO
-// of the same tables, the import against COPY ... FROM of the same rows in
-// the same order. And the console's first and last page of a typed query of
+// The whole-database exchange on the database of a large practice (1,000
+// employers, 2,000 sites, 100,000 employees with 5 base statuses each:
+// 500,000 rows of 160 columns in one sheet, about 600,000 rows with the
+// catalogues), each against its baseline in the same run: the export against
+// COPY ... TO of the same tables, the import (of the file the export wrote)
+// against COPY ... FROM of the same rows in the same order. And the console's first and last page of a typed query of
 // 1,000,000 rows against bare libpq running the same two statements.
 // Rates are rows per second (items). Makes its own database from
 // PGHOST/PGPORT/PGUSER/PGPASSWORD and drops it at the end.
@@ -20,8 +20,14 @@
 
 namespace {
 
+const int Employers = bench::Scaled(1000, 10);
+const int Employees = bench::Scaled(100000, 100);
+constexpr int StatusesEach = 5;
+
 bench::ScratchDatabase g_database("zbwd");
 QTemporaryDir* g_files = nullptr;
+
+const int TypedRows = bench::Scaled(1000000, 1000);
 
 QString exportPath() { return g_files->filePath(QStringLiteral("adatbazis.xlsx")); }
 
@@ -29,19 +35,22 @@ void fill(db::Connection& c)
 {
     bench::createClientTables(c);
     c.executeScript(QStringLiteral(
-        "insert into partner (partner_kod, nev) select g, 'Partner ' || g || ' Kft.' from generate_series(1, 100) g;"
+        "insert into partner (partner_kod, nev) select g, 'Partner ' || g || ' Kft.' from generate_series(1, %1) g;"
         "insert into telephely (telephely_kod, telephely_pkod, nev) "
-        "  select g, 1 + g % 100, 'Telephely ' || g from generate_series(1, 200) g;"
+        "  select g, 1 + g % %1, 'Telephely ' || g from generate_series(1, 2 * %1) g;"
         "insert into dolgozo (dolgozo_kod, dolgozo_pkod, dolgozo_tkod, nev, datum_szuletes) "
-        "  select g, 1 + (g % 200) % 100, 1 + g % 200, 'Dolgozó Éva ' || g, date '1960-01-01' + g % 15000 "
-        "  from generate_series(1, 10000) g;"
+        "  select g, 1 + (g % (2 * %1)) % %1, 1 + g % (2 * %1), 'Dolgozó Éva ' || g, date '1960-01-01' + g % 15000 "
+        "  from generate_series(1, %2) g;"
         "insert into dolgozo_alap (dolgozo_alap_pkod, dolgozo_alap_tkod, dolgozo_alap_dkod, naploszam, datum_kelt) "
-        "  select 1 + (d % 200) % 100, 1 + d % 200, d, 'N-' || d || '-' || a, date '2015-03-01' + a * 365 "
-        "  from generate_series(1, 10000) d, generate_series(1, 5) a;"
-        "select setval(pg_get_serial_sequence('partner', 'partner_kod'), 100);"
-        "select setval(pg_get_serial_sequence('telephely', 'telephely_kod'), 200);"
-        "select setval(pg_get_serial_sequence('dolgozo', 'dolgozo_kod'), 10000);"
-        "analyze;"));
+        "  select 1 + (d % (2 * %1)) % %1, 1 + d % (2 * %1), d, 'N-' || d || '-' || a, date '2015-03-01' + a * 365 "
+        "  from generate_series(1, %2) d, generate_series(1, %3) a;"
+        "select setval(pg_get_serial_sequence('partner', 'partner_kod'), %1);"
+        "select setval(pg_get_serial_sequence('telephely', 'telephely_kod'), 2 * %1);"
+        "select setval(pg_get_serial_sequence('dolgozo', 'dolgozo_kod'), %2);"
+        "analyze;")
+                        .arg(Employers)
+                        .arg(Employees)
+                        .arg(StatusesEach));
 }
 
 qint64 totalRows(db::Connection& c)
@@ -159,7 +168,7 @@ void BM_ImportBaselineCopyFrom(benchmark::State& state)
         state.SkipWithError("COPY did not load every row");
 }
 
-const QString TypedQuery = QStringLiteral("select g as n, md5(g::text) as s from generate_series(1, 1000000) g order by g");
+const QString TypedQuery = QStringLiteral("select g as n, md5(g::text) as s from generate_series(1, %1) g order by g").arg(TypedRows);
 
 void BM_ConsoleFirstAndLastPage(benchmark::State& state)
 {
@@ -170,7 +179,7 @@ void BM_ConsoleFirstAndLastPage(benchmark::State& state)
         form.SpeedButton1Click();
         form.List.PageClick(core::RecordList::PageStep::Last);
     }
-    if (form.ZQuery.recordCount() != 50 || form.ZQuery.field(0).asInteger() != 999951)
+    if (form.ZQuery.recordCount() != 50 || form.ZQuery.field(0).asInteger() != TypedRows - 49)
         state.SkipWithError("the console did not list the last page");
 }
 
@@ -181,7 +190,7 @@ void BM_ConsoleBaselineBareLibpq(benchmark::State& state)
     const QString wrapped = QStringLiteral("select * from (\n%1\n) q").arg(TypedQuery);
     for (auto _ : state) {
         for (const QString& sql : {wrapped + QStringLiteral(" limit 50"), QStringLiteral("select count(*) from (\n%1\n) q").arg(TypedQuery),
-                                   wrapped + QStringLiteral(" limit 50 offset 999950")}) {
+                                   wrapped + QStringLiteral(" limit 50 offset %1").arg(TypedRows - 50)}) {
             PGresult* r = PQexec(c.handle(), sql.toUtf8().constData());
             benchmark::DoNotOptimize(PQntuples(r));
             PQclear(r);
@@ -189,12 +198,12 @@ void BM_ConsoleBaselineBareLibpq(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ExportBaselineCopyTo)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ImportBaselineCopyFrom)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ConsoleFirstAndLastPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ConsoleBaselineBareLibpq)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ExportBaselineCopyTo)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ImportBaselineCopyFrom)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ConsoleFirstAndLastPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->Apply(bench::SmokeOnce);
+BENCHMARK(BM_ConsoleBaselineBareLibpq)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->Apply(bench::SmokeOnce);
 
 } // namespace
 
@@ -202,5 +211,5 @@ int main(int argc, char** argv)
 {
     QTemporaryDir files;
     g_files = &files;
-    return bench::runFormBenchmarks(argc, argv, g_database, fill, "a database of 10,000 employees");
+    return bench::runFormBenchmarks(argc, argv, g_database, fill, "a database of 100,000 employees");
 }

@@ -160,6 +160,18 @@ void WizardForm::onShow()
         move(s->availableGeometry().center() - rect().center());
 }
 
+bool ConfirmUnpairedMaps(const QStringList& maps)
+{
+    if (maps.isEmpty())
+        return true;
+    return ui::Dialogs::messageBox(
+               QStringLiteral("Az alábbi mezőmegfeleltető fájlok szerint a táblák egyetlen mezője sem kerülne át, "
+                              "ezért ezek a táblák kimaradnak:\n")
+                   + maps.join(QLatin1Char('\n')) + QStringLiteral("\n\nFolytatja az importálást?"),
+               kWarningCaption, ui::Dialogs::Buttons::YesNo, ui::Dialogs::Icon::Question)
+           == ui::Dialogs::Yes;
+}
+
 // ---- Step 1 ----------------------------------------------------------------
 
 TFormAdmin_Convert::TFormAdmin_Convert(core::App& app, QWidget* parent)
@@ -378,13 +390,20 @@ void TFormAdmin_Convert_All::Timer1Timer()
     options.CopyClinics = s.CopyClinics;
     options.CopyPsySamples = s.CopyPsySamples;
 
-    const QStringList missing = importer.preflightFull(options);
-    if (!missing.isEmpty()) {
-        const QString text = QStringLiteral("Az importálás nem indult el, mert az alábbi fájlok hiányoznak vagy nem olvashatók:\n")
-                             + missing.join(QLatin1Char('\n'));
+    // Nothing is written unless every old table, field and map the run
+    // reads is there.
+    const QStringList problems = importer.preflightFull(options);
+    if (!problems.isEmpty()) {
+        const QString text = QStringLiteral("Az importálás nem indult el, mert az alábbi fájlok vagy mezők hiányoznak, "
+                                            "illetve nem olvashatók:\n")
+                             + problems.join(QLatin1Char('\n'));
         MemoLog->appendPlainText(text);
         ui::Dialogs::messageBox(text, kWarningCaption, ui::Dialogs::Buttons::Ok, ui::Dialogs::Icon::Warning);
         s.ImportFailed = true;
+        return;
+    }
+    if (!ConfirmUnpairedMaps(importer.unpairedMaps())) {
+        MemoLog->appendPlainText(QStringLiteral("Az importálás nem indult el."));
         return;
     }
     importer.observer.caption = [this](const QString& c) { Label1->setText(c); };
@@ -396,6 +415,7 @@ void TFormAdmin_Convert_All::Timer1Timer()
         const LegacyImporter::Summary sum = importer.runFull(options);
         for (const QString& t : sum.skippedCopiers)
             MemoLog->appendPlainText(QStringLiteral("Kihagyva, mert a tábla nincs az adatbázisban: ") + t);
+        MemoLog->appendPlainText(sum.closingLine());
         SpeedButtonOk->show();
         if (sum.skippedEmployees > 0)
             ui::Dialogs::message(QStringLiteral("Kihagyott Dolgozók száma: ") + QString::number(sum.skippedEmployees));

@@ -6,6 +6,8 @@
 // picture.
 #include "platform/ui/form.h"
 
+#include <QStringList>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -23,6 +25,10 @@ namespace administration {
 
 // The wizard's picture, drawn here: an old table file passing into the database.
 QPixmap wizardPicture(const QSize& size);
+
+// Names the maps that pair no field (LegacyImporter::unpairedMaps) and asks
+// whether the import goes on without their tables; true with none to name.
+bool ConfirmUnpairedMaps(const QStringList& maps);
 
 // The frame the three steps share: title bar, picture on the left, the
 // step's own contents on the right; Esc closes.

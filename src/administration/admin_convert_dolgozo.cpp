@@ -1,5 +1,6 @@
 #include "administration/admin_convert_dolgozo.h"
 
+#include "administration/admin_convert.h"
 #include "administration/targetgrid.h"
 
 #include "administration/legacyimport.h"
@@ -309,18 +310,23 @@ void TFormAdmin_Convert_Dolgozo::openFolder(const QString& folder)
         const OldTable& partners = old.table(QStringLiteral("partner"));
         old.table(QStringLiteral("ptelep"));
         old.table(QStringLiteral("dolgozo"));
+        // The lists below read the old tables by these links; a table
+        // without them cannot be offered.
+        old.select(QStringLiteral("ptelep"), {QStringLiteral("ptelep_pkod")}, {0});
+        old.select(QStringLiteral("dolgozo"), {QStringLiteral("dolgozo_pkod"), QStringLiteral("dolgozo_tkod")}, {0, 0});
         QVector<int> all(partners.rows.size());
         for (int i = 0; i < all.size(); ++i)
             all[i] = i;
         reopen(TableZELVOPartner, rowsOf(partners, all, kPartnerFields));
         Panel6->setText(QStringLiteral("Csatlakozás az adatbázishoz - Rendben"));
-    } catch (const legacy::Error&) {
+    } catch (const legacy::Error& e) {
         m_importer.reset();
         for (db::MemTable* t : {&TableZELVOPartner, &TableZELVOTelephely, &TableZELVODolgozo})
             t->close();
         Panel6->clear();
         s.ImportFailed = true;
-        ui::Dialogs::messageBox(QStringLiteral("Nem lehet a külső adattáblához csatlakozni!"), kWarningCaption, ui::Dialogs::Buttons::Ok, ui::Dialogs::Icon::Warning);
+        ui::Dialogs::messageBox(QStringLiteral("Nem lehet a külső adattáblához csatlakozni!\n%1: %2").arg(e.fileName(), e.message()), kWarningCaption,
+                                ui::Dialogs::Buttons::Ok, ui::Dialogs::Icon::Warning);
     }
 }
 
@@ -331,13 +337,16 @@ bool TFormAdmin_Convert_Dolgozo::ready() const
 
 template <class F> void TFormAdmin_Convert_Dolgozo::runCopy(F&& copy)
 {
-    const QStringList missing = m_importer->preflightSelective();
-    if (!missing.isEmpty()) {
-        ui::Dialogs::messageBox(QStringLiteral("A másolás nem indult el, mert az alábbi fájlok hiányoznak vagy nem olvashatók:\n")
-                                    + missing.join(QLatin1Char('\n')),
+    const QStringList problems = m_importer->preflightSelective();
+    if (!problems.isEmpty()) {
+        ui::Dialogs::messageBox(QStringLiteral("A másolás nem indult el, mert az alábbi fájlok vagy mezők hiányoznak, "
+                                               "illetve nem olvashatók:\n")
+                                    + problems.join(QLatin1Char('\n')),
                                 kWarningCaption, ui::Dialogs::Buttons::Ok, ui::Dialogs::Icon::Warning);
         return;
     }
+    if (!ConfirmUnpairedMaps(m_importer->unpairedMaps()))
+        return;
     m_importer->observer.caption = [this](const QString& c) { Panel6->setText(c); };
     m_importer->observer.range = [this](int n) { ProgressBar1->setRange(0, std::max(n, 1)); ProgressBar1->setValue(0); };
     m_importer->observer.position = [this](int n) { ProgressBar1->setValue(std::min(n, ProgressBar1->maximum())); };
@@ -352,6 +361,8 @@ template <class F> void TFormAdmin_Convert_Dolgozo::runCopy(F&& copy)
                                  + sum.refused.join(QLatin1Char('\n')));
         if (sum.passedOver > 0)
             Panel6->setText(Panel6->text() + QStringLiteral(" - át nem vehető mezőértékek: %1").arg(sum.passedOver));
+        if (sum.cutValues > 0)
+            Panel6->setText(Panel6->text() + QStringLiteral(" - levágott szövegek: %1").arg(sum.cutValues));
         if (outcome == LegacyImporter::Outcome::Exists || outcome == LegacyImporter::Outcome::NoRow)
             return;
     } catch (const ImportError& e) {

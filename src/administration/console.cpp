@@ -5,6 +5,8 @@
 #include "core/fomenu.h"
 #include "core/formregistry.h"
 #include "core/login.h"
+#include "core/rowcopy.h"
+#include "core/schema.h"
 #include "platform/db/pgvalue.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
@@ -18,7 +20,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QStringDecoder>
 #include <QToolButton>
 
 namespace administration {
@@ -114,7 +115,8 @@ StatementShape DescribeStatement(db::Connection& connection, const QString& stat
     if (oneTable && table != InvalidOid) {
         const db::pg::Result key = db::pg::exec(
             pg,
-            QStringLiteral("select n.nspname, c.relname, a.attname, a.attnum from pg_index i "
+            QStringLiteral("select n.nspname, c.relname, a.attname, a.attnum, format_type(a.atttypid, a.atttypmod) "
+                           "from pg_index i "
                            "join pg_class c on c.oid = i.indrelid join pg_namespace n on n.oid = c.relnamespace "
                            "join pg_attribute a on a.attrelid = i.indrelid and a.attnum = i.indkey[0] "
                            "where i.indrelid = $1 and i.indisprimary and i.indnatts = 1"),
@@ -127,6 +129,9 @@ StatementShape DescribeStatement(db::Connection& connection, const QString& stat
                         + quoted(QString::fromUtf8(PQgetvalue(key.get(), 0, 1)));
                     shape.keyColumn = quoted(QString::fromUtf8(PQgetvalue(key.get(), 0, 2)));
                     shape.resultKey = quoted(QString::fromUtf8(PQfname(described.get(), i)));
+                    shape.resultKeyIndex = i;
+                    shape.tableName = QString::fromUtf8(PQgetvalue(key.get(), 0, 1));
+                    shape.keyType = QString::fromUtf8(PQgetvalue(key.get(), 0, 4));
                     break;
                 }
             }
@@ -305,6 +310,7 @@ void TFormAdmin_Teszt::SpeedButton1Click()
     }
     // Runs exactly once; nothing of it is run again for a count or a page.
     const db::pg::Result result = db::pg::exec(conn.handle(), statement, {});
+    core::ForgetTableColumns();   // the statement may have changed a table
     QString status = QString::fromUtf8(PQcmdStatus(result.get()));
     if (PQresultStatus(result.get()) == PGRES_TUPLES_OK && !status.contains(QLatin1Char(' ')))
         status += QLatin1Char(' ') + QString::number(PQntuples(result.get()));
@@ -315,14 +321,30 @@ void TFormAdmin_Teszt::SpeedButton2Click()
 {
     if (!ZQuery.isActive() || m_statement.isEmpty() || ZQuery.isEditing())
         return;
-    if (m_shape.table.isEmpty()) {
+    if (m_shape.table.isEmpty() || m_shape.resultKeyIndex < 0) {
         ui::Dialogs::message(QStringLiteral("A lista sorai nem törölhetők: az eredmény nem egyetlen tábla sorait "
                                             "mutatja a tábla kulcsával együtt!"),
                              WarningCaption);
         return;
     }
-    if (ui::Dialogs::messageBox(QStringLiteral("Végrehajtható a törlés?"), WarningCaption,
-                                ui::Dialogs::Buttons::YesNo, ui::Dialogs::Icon::Question)
+    // The keys of the rows loaded into the result: with the row limit on,
+    // the page on screen; rows of other pages stay.
+    QStringList keys;
+    for (int row = 0; row < ZQuery.recordCount(); ++row) {
+        const QVariant key = ZQuery.valueAt(row, m_shape.resultKeyIndex);
+        if (key.isNull())
+            continue;
+        QString text = key.typeId() == QMetaType::QDate ? key.toDate().toString(Qt::ISODate) : key.toString();
+        text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        keys << QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    if (keys.isEmpty())
+        return;
+    if (ui::Dialogs::messageBox(QStringLiteral("A listába betöltött %1 sor törlődik a(z) %2 táblából.\n"
+                                               "Végrehajtható a törlés?")
+                                    .arg(keys.size())
+                                    .arg(m_shape.tableName),
+                                WarningCaption, ui::Dialogs::Buttons::YesNo, ui::Dialogs::Icon::Question)
         != ui::Dialogs::Yes)
         return;
     db::Connection& conn = dm().ZConnection;
@@ -331,9 +353,9 @@ void TFormAdmin_Teszt::SpeedButton2Click()
         ui::WaitCursor wait;
         conn.startTransaction();
         try {
-            // Every row of the result, not only the page on screen.
-            deleted = conn.exec(QStringLiteral("delete from %1 where %2 in (select %3 from (\n%4\n) teszt_eredmeny)")
-                                    .arg(m_shape.table, m_shape.keyColumn, m_shape.resultKey, m_statement));
+            deleted = conn.exec(QStringLiteral("delete from %1 where %2 = any($1::text[]::%3[])")
+                                    .arg(m_shape.table, m_shape.keyColumn, m_shape.keyType),
+                                {QLatin1Char('{') + keys.join(QLatin1Char(',')) + QLatin1Char('}')});
             conn.commit();
         } catch (...) {
             conn.rollback();
@@ -399,26 +421,21 @@ bool TFormAdmin_Teszt::RunUpdateScript(const QString& fileName)
         return false;
     Memo1->clear();
     const QString failed = QStringLiteral("Az update script nem lett végrehajtva!");
-    QFile file(QDir(ScriptFolder()).filePath(fileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        ui::Dialogs::message(failed + QStringLiteral("\n\n") + file.errorString());
+    // Read as the start-up reads its update scripts: UTF-8 or Windows-1250.
+    QString error;
+    const std::optional<QString> script = core::ReadSqlScript(QDir(ScriptFolder()).filePath(fileName), &error);
+    if (!script) {
+        ui::Dialogs::message(failed + QStringLiteral("\n\n") + error);
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decode(bytes);
-    if (decode.hasError() || text.contains(QChar(0))) {
-        ui::Dialogs::message(failed + QStringLiteral("\n\nA fájl nem UTF-8 kódolású szöveg: ") + fileName);
-        return false;
-    }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    const QString& text = *script;
     db::Connection& conn = dm().ZConnection;
     try {
         ui::WaitCursor wait;
         conn.startTransaction();
         conn.executeScript(text);
         conn.commit();
+        core::ForgetTableColumns();
     } catch (const std::exception& e) {
         conn.rollback();
         const auto* dbError = dynamic_cast<const db::Error*>(&e);

@@ -33,6 +33,9 @@ struct StatementShape {
     QString table;        // schema-qualified, quoted; empty when not one table
     QString keyColumn;    // the table's key column, quoted
     QString resultKey;    // the result's column that carries it, quoted
+    int resultKeyIndex = -1;   // and its position in the result
+    QString tableName;    // the table's own name, for messages
+    QString keyType;      // the key column's type, as SQL writes it
 };
 
 // The typed text as a statement: trailing white space and semicolons gone.
@@ -68,6 +71,8 @@ public:
     void FormShow() override;
     void SpeedButtonHelpClick() override;
     void SpeedButton1Click();
+    // Deletes the rows loaded into the result (the page on screen while the
+    // row limit is on), after a question that says how many.
     void SpeedButton2Click();
     void SpeedButton3Click();
     void ComboBox1Change(int index);

@@ -10,6 +10,7 @@
 // examination, B a biological assessment. A filter compares an old link field
 // with the OLD key of its letter; a program-set column takes the NEW key.
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace administration {
@@ -55,6 +56,9 @@ struct TopLevelCopy {
     Choice choice;
     QString caption;
     QString logLine;
+    // Old fields the program itself reads (keys, links, the order): an old
+    // table without one of them cannot be copied.
+    QStringList keyFields = {};
 };
 
 // In the order the full import runs them.

@@ -47,8 +47,10 @@ std::optional<QDate> dateOf(const QVariant& v)
     return d;
 }
 
-// The old value in the column's type, or none when the column cannot take it.
-std::optional<QVariant> convert(const QVariant& v, const core::ColumnInfo& c)
+// The old value in the column's type, or none when the column cannot take
+// it. A text longer than the column is cut to it; *cutFrom then holds the
+// text's own length.
+std::optional<QVariant> convert(const QVariant& v, const core::ColumnInfo& c, int* cutFrom)
 {
     const QString& t = c.type;
     if (isTextType(t)) {
@@ -63,9 +65,10 @@ std::optional<QVariant> convert(const QVariant& v, const core::ColumnInfo& c)
         case QMetaType::QDateTime: s = v.toDateTime().toString(QStringLiteral("yyyy.MM.dd HH:mm:ss")); break;
         default: return std::nullopt;
         }
-        if (c.maxLength >= 0 && s.size() > c.maxLength)
-            return std::nullopt;
-        return QVariant(s);
+        const QString fitted = c.cut(s);
+        if (fitted.size() != s.size())
+            *cutFrom = core::ColumnInfo::characters(s);
+        return QVariant(fitted);
     }
     if (isIntegerType(t)) {
         const auto n = OldData::asInteger(v.typeId() == QMetaType::Bool ? QVariant(qint64(v.toBool())) : v);
@@ -139,7 +142,32 @@ bool isRefusal(const db::Error& e)
 
 QString q(const QString& identifier) { return db::Connection::quoteIdentifier(identifier); }
 
+// The beginnings of the lines that name one value each; the summary counts
+// the lines shown, so a value of a row that was not stored is not counted.
+const QString kCutLine = QStringLiteral("Levágott szöveg: ");
+const QString kPassedOverLine = QStringLiteral("Át nem vehető érték: ");
+
 } // namespace
+
+QString LegacyImporter::Summary::closingLine() const
+{
+    QStringList gaps;
+    if (cutValues > 0)
+        gaps << QStringLiteral("levágott szöveg: %1").arg(cutValues);
+    if (passedOver > 0)
+        gaps << QStringLiteral("át nem vehető érték: %1").arg(passedOver);
+    if (!refused.isEmpty())
+        gaps << QStringLiteral("elutasított sor: %1").arg(refused.size());
+    if (skippedEmployees > 0)
+        gaps << QStringLiteral("kihagyott dolgozó: %1").arg(skippedEmployees);
+    if (rowsWithoutMap > 0)
+        gaps << QStringLiteral("mezőpárosítás nélküli, át nem vett sor: %1").arg(rowsWithoutMap);
+    if (!skippedCopiers.isEmpty())
+        gaps << QStringLiteral("kihagyott tábla: %1").arg(skippedCopiers.size());
+    if (gaps.isEmpty())
+        return QStringLiteral("Az importálás befejeződött - Rendben");
+    return QStringLiteral("Az importálás befejeződött, de nem került át minden adat - ") + gaps.join(QStringLiteral(", "));
+}
 
 LegacyImporter::LegacyImporter(db::Connection& connection, ImportUser user, QString oldFolder, QString importFolder)
     : m_conn(connection)
@@ -154,7 +182,6 @@ LegacyImporter::LegacyImporter(db::Connection& connection, ImportUser user, QStr
         refuse(t, oldKey, message);
     };
     m_batch.stored = [this](const QString& table) { m_touched.insert(table); };
-    m_batch.passedOver = [this](int n) { m_summary.passedOver += n; };
 }
 
 void LegacyImporter::refuse(const core::TableInfo& t, const QString& oldKey, const QString& message)
@@ -168,10 +195,11 @@ void LegacyImporter::refuse(const core::TableInfo& t, const QString& oldKey, con
 
 int LegacyImporter::plan(const core::TableInfo& t, Values v, const QString& oldKey, int parent, ImportBatch::Links links)
 {
-    // The batch counts the passed-over values of the rows it actually sends.
-    m_summary.passedOver -= m_lastPassedOver;
-    const int passed = std::exchange(m_lastPassedOver, 0);
-    return m_batch.add(t, std::move(v), oldKey, parent, std::move(links), passed);
+    const int id = m_batch.add(t, std::move(v), oldKey, parent, std::move(links));
+    // The lines of its cut and passed-over values show once the row is stored.
+    for (const QString& note : std::exchange(m_notes, {}))
+        m_batch.logLine(note, id);
+    return id;
 }
 
 void LegacyImporter::caption(const QString& c)
@@ -187,6 +215,10 @@ void LegacyImporter::logLine(const QString& l, int owner)
 
 void LegacyImporter::showLine(const QString& l)
 {
+    if (l.startsWith(kCutLine))
+        ++m_summary.cutValues;
+    else if (l.startsWith(kPassedOverLine))
+        ++m_summary.passedOver;
     if (observer.log)
         observer.log(l);
 }
@@ -221,30 +253,59 @@ LegacyImporter::Prepared LegacyImporter::prepare(const OldTable& old, const core
 {
     Prepared p;
     p.table = &table;
+    p.old = &old;
+    // The preflight refuses such maps; an old table changed since then ends
+    // the run here rather than losing the field's values.
     for (const MapLine& l : lines) {
         const int from = old.fieldIndex(l.oldField);
+        if (from < 0)
+            throw ImportError(QStringLiteral("%1: hiányzik a(z) „%2” mező").arg(old.fileName, l.oldField));
         const int to = table.columnIndex(l.newColumn);
-        if (from >= 0 && to >= 0)
-            p.pairs.push_back({from, to});
+        if (to < 0)
+            throw ImportError(QStringLiteral("A(z) %1 táblának nincs „%2” oszlopa").arg(table.name, l.newColumn));
+        p.pairs.push_back({from, to});
     }
     return p;
 }
 
-LegacyImporter::Values LegacyImporter::mapRow(const Prepared& p, const legacy::Row& row)
+LegacyImporter::Values LegacyImporter::mapRow(const Prepared& p, const legacy::Row& row, const QString& oldKey)
 {
     Values v(p.table->columns.size());
-    m_lastPassedOver = 0;
+    m_notes.clear();
     for (const auto& [from, to] : p.pairs) {
         const QVariant& value = row[from];
         if (value.isNull())
             continue;
-        if (auto c = convert(value, p.table->columns[to]))
+        const core::ColumnInfo& column = p.table->columns[to];
+        // Built only for the rare value that needs a line.
+        auto where = [&] {
+            return QStringLiteral("%1, régi kulcs: %2, mező: %3 (%4)").arg(p.table->name, oldKey, p.old->fields[from].name, column.name);
+        };
+        int cutFrom = 0;
+        if (auto c = convert(value, column, &cutFrom)) {
             v[to] = std::move(*c);
-        else
-            ++m_lastPassedOver;
+            if (cutFrom > 0)
+                m_notes << kCutLine + where()
+                               + QStringLiteral(", %1 karakterből az első %2 maradt").arg(cutFrom).arg(column.maxLength);
+        } else {
+            // A later line into the same column may still fill it; the value
+            // of this one is lost all the same.
+            m_notes << kPassedOverLine + where();
+        }
     }
-    m_summary.passedOver += m_lastPassedOver;
     return v;
+}
+
+bool LegacyImporter::unpaired(const QString& mapFile, const QVector<MapLine>& lines, int rows)
+{
+    if (!lines.isEmpty())
+        return false;
+    m_summary.rowsWithoutMap += rows;
+    if (rows > 0 && !m_unpairedLogged.contains(mapFile)) {
+        m_unpairedLogged.insert(mapFile);
+        logLine(QStringLiteral("Kihagyva: a(z) %1 nem tartalmaz mezőpárosítást, ezért a tábla sorai nem kerültek át").arg(mapFile));
+    }
+    return true;
 }
 
 void LegacyImporter::setColumn(const core::TableInfo& t, Values& v, const QString& column, const QVariant& value)
@@ -283,8 +344,8 @@ std::optional<qint64> LegacyImporter::insert(const core::TableInfo& t, const Val
         marks << QStringLiteral("$%1").arg(params.size());
     }
     // What waits goes first, so that the log and the keys keep their order.
+    const QStringList notes = std::exchange(m_notes, {});
     m_batch.flush();
-    m_lastPassedOver = 0;
     const QString returning = t.keyColumn.isEmpty() ? QStringLiteral("") : QStringLiteral(" returning ") + q(t.keyColumn);
     const QString sql = cols.isEmpty()
         ? QStringLiteral("insert into %1 default values%2").arg(q(t.name), returning)
@@ -294,6 +355,8 @@ std::optional<qint64> LegacyImporter::insert(const core::TableInfo& t, const Val
         QVariant key;
         m_conn.underSavepoint([&] { key = m_conn.scalar(sql, params); });
         m_touched.insert(t.name);
+        for (const QString& note : notes)
+            showLine(note);
         return key.toLongLong();
     } catch (const db::Error& e) {
         if (!isRefusal(e))
@@ -328,6 +391,8 @@ void LegacyImporter::runCopier(const CopierSpec& spec, const Keys& keys, bool lo
             logLine(spec.logLine, keys.row);
         return;
     }
+    if (unpaired(spec.mapFile, lines, rows.size()))
+        return;
     if (observer.range)
         observer.range(rows.size());
     m_position = 0;
@@ -337,7 +402,8 @@ void LegacyImporter::runCopier(const CopierSpec& spec, const Keys& keys, bool lo
     for (int r : rows) {
         tick();
         const legacy::Row& row = old.rows[r];
-        Values v = mapRow(p, row);
+        const QVariant oldKey = oldKeyIndex >= 0 && oldKeyIndex < row.size() ? row[oldKeyIndex] : QVariant();
+        Values v = mapRow(p, row, oldKey.toString());
         ImportBatch::Links links;
         for (const KeyLink& s : spec.sets) {
             const auto waiting = keys.newRow.constFind(s.key);
@@ -349,7 +415,6 @@ void LegacyImporter::runCopier(const CopierSpec& spec, const Keys& keys, bool lo
             }
         }
         stamp(*t, v, true);
-        const QVariant oldKey = oldKeyIndex >= 0 && oldKeyIndex < row.size() ? row[oldKeyIndex] : QVariant();
         const int id = plan(*t, std::move(v), oldKey.toString(), keys.row, std::move(links));
         if (spec.children.isEmpty())
             continue;
@@ -398,6 +463,16 @@ void LegacyImporter::raiseAboveMax(const core::TableInfo& t)
         restartAt(t, max.toLongLong() + 1);
 }
 
+void LegacyImporter::restartAtFirstFree(const core::TableInfo& t)
+{
+    if (t.keyColumn.isEmpty())
+        return;
+    // Rows may be there already (diary entries of a database without
+    // employers): the sequence must not hand out their keys again.
+    const QVariant max = m_conn.scalar(QStringLiteral("select max(%1) from %2").arg(q(t.keyColumn), q(t.name)));
+    restartAt(t, max.isValid() && !max.isNull() ? max.toLongLong() + 1 : 1);
+}
+
 QSet<qint64> LegacyImporter::keysOf(const QString& table)
 {
     QSet<qint64> keys;
@@ -432,7 +507,7 @@ template <class F> void LegacyImporter::inTransaction(F&& body)
     } catch (const legacy::Error& e) {
         m_conn.rollback();
         m_batch.reset();
-        throw ImportError(QStringLiteral("%1: %2").arg(e.message(), e.fileName()));
+        throw ImportError(QStringLiteral("%1: %2").arg(e.fileName(), e.message()));
     } catch (const MapFileError& e) {
         m_conn.rollback();
         m_batch.reset();
@@ -444,35 +519,72 @@ template <class F> void LegacyImporter::inTransaction(F&& body)
     }
 }
 
-void LegacyImporter::treeFiles(const QVector<CopierSpec>& tree, QStringList& oldTables, QStringList& maps)
+void LegacyImporter::treeFiles(const QVector<CopierSpec>& tree, QVector<OldNeed>& needs)
 {
     for (const CopierSpec* c : flatten(tree)) {
         if (!m_catalogue.table(c->table))
             continue;
-        oldTables << c->oldTable;
-        maps << c->mapFile;
+        OldNeed need{c->oldTable, c->mapFile, {}, c->table};
+        for (const KeyLink& f : c->filter)
+            need.keyFields << f.name;
+        if (!c->oldKeyField.isEmpty())
+            need.keyFields << c->oldKeyField;
+        needs << need;
     }
 }
 
-QStringList LegacyImporter::checkFiles(const QStringList& oldTables, const QStringList& maps)
+QStringList LegacyImporter::checkFiles(const QVector<OldNeed>& needs)
 {
-    QStringList missing;
-    for (const QString& t : oldTables) {
+    QStringList problems;
+    m_unpairedMaps.clear();
+    auto add = [&](const QString& line) {
+        if (!problems.contains(line))
+            problems << line;
+    };
+    QHash<QString, std::optional<OldData::Header>> headers;
+    QSet<QString> mapsSeen;
+    for (const OldNeed& need : needs) {
+        auto h = headers.find(need.oldTable.toLower());
+        if (h == headers.end()) {
+            std::optional<OldData::Header> header;
+            try {
+                header = m_old.header(need.oldTable);
+            } catch (const legacy::Error& e) {
+                add(QStringLiteral("%1 (%2)").arg(e.fileName(), e.message()));
+            }
+            h = headers.insert(need.oldTable.toLower(), header);
+        }
+        const std::optional<OldData::Header>& header = *h;
+        if (header)
+            for (const QString& f : need.keyFields)
+                if (header->fieldIndex(f) < 0)
+                    add(QStringLiteral("%1: hiányzik a(z) „%2” kapcsoló- vagy kulcsmező").arg(header->fileName, f));
+
+        const QString path = QDir(m_importFolder).filePath(need.mapFile);
+        QVector<MapLine> lines;
         try {
-            m_old.check(t);
-        } catch (const legacy::Error& e) {
-            const QString line = QStringLiteral("%1 (%2)").arg(e.fileName(), e.message());
-            if (!missing.contains(line))
-                missing << line;
+            lines = map(need.mapFile);
+        } catch (const MapFileError&) {
+            add(path);
+            continue;
+        }
+        const core::TableInfo* table = m_catalogue.table(need.table);
+        for (const MapLine& l : lines) {
+            if (header && header->fieldIndex(l.oldField) < 0)
+                add(QStringLiteral("%1: hiányzik a(z) „%2” mező, amelyet a(z) %3 párosít")
+                        .arg(header->fileName, l.oldField, need.mapFile));
+            if (table && table->columnIndex(l.newColumn) < 0)
+                add(QStringLiteral("%1: a(z) %2 táblának nincs „%3” oszlopa").arg(need.mapFile, table->name, l.newColumn));
+        }
+        // Named only where the old table has rows: an empty one loses nothing.
+        if (lines.isEmpty() && header && header->rows > 0 && !mapsSeen.contains(need.mapFile)) {
+            mapsSeen.insert(need.mapFile);
+            m_unpairedMaps << QStringLiteral("%1 nem tartalmaz mezőpárosítást (%2: %3 sor)")
+                                  .arg(need.mapFile, header->fileName)
+                                  .arg(header->rows);
         }
     }
-    for (const QString& m : maps) {
-        const QString path = QDir(m_importFolder).filePath(m);
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly) && !missing.contains(path))
-            missing << path;
-    }
-    return missing;
+    return problems;
 }
 
 namespace {
@@ -494,27 +606,33 @@ bool chosen(const TopLevelCopy& c, const ImportOptions& o)
 
 QStringList LegacyImporter::preflightFull(const ImportOptions& o)
 {
-    QStringList oldTables, maps;
+    QVector<OldNeed> needs;
     for (const TopLevelCopy& c : topLevelCopies()) {
         if (!chosen(c, o) || !m_catalogue.table(c.table))
             continue;
-        oldTables << c.oldTable;
-        maps << c.mapFile;
+        needs << OldNeed{c.oldTable, c.mapFile, c.keyFields, c.table};
         // The trees hang on the employees and the surveys.
         if (c.table == QLatin1String("dolgozo"))
-            treeFiles(employeeTree(), oldTables, maps);
+            treeFiles(employeeTree(), needs);
         else if (c.table == QLatin1String("kockazat_felmero"))
-            treeFiles(surveyTree(), oldTables, maps);
+            treeFiles(surveyTree(), needs);
     }
-    return checkFiles(oldTables, maps);
+    return checkFiles(needs);
 }
 
 QStringList LegacyImporter::preflightSelective()
 {
-    QStringList oldTables = {QStringLiteral("partner"), QStringLiteral("ptelep"), QStringLiteral("dolgozo")};
-    QStringList maps = {QStringLiteral("partner.imp"), QStringLiteral("partner_telep.imp"), QStringLiteral("dolgozo.imp")};
-    treeFiles(employeeTree(), oldTables, maps);
-    return checkFiles(oldTables, maps);
+    // The selective copies also find the old rows by these fields.
+    QVector<OldNeed> needs = {
+        {QStringLiteral("partner"), QStringLiteral("partner.imp"), {QStringLiteral("partner_kod"), QStringLiteral("partner_nev")},
+         QStringLiteral("partner")},
+        {QStringLiteral("ptelep"), QStringLiteral("partner_telep.imp"), {QStringLiteral("ptelep_pkod"), QStringLiteral("ptelep_kod")},
+         QStringLiteral("telephely")},
+        {QStringLiteral("dolgozo"), QStringLiteral("dolgozo.imp"),
+         {QStringLiteral("dolgozo_kod"), QStringLiteral("dolgozo_pkod"), QStringLiteral("dolgozo_tkod")}, QStringLiteral("dolgozo")},
+    };
+    treeFiles(employeeTree(), needs);
+    return checkFiles(needs);
 }
 
 void LegacyImporter::copyTopLevel(const TopLevelCopy& c)
@@ -524,13 +642,16 @@ void LegacyImporter::copyTopLevel(const TopLevelCopy& c)
         return;
     caption(c.caption);
     const OldTable& old = m_old.table(c.oldTable);
-    const Prepared p = prepare(old, *t, map(c.mapFile));
+    const QVector<MapLine> lines = map(c.mapFile);
+    if (unpaired(c.mapFile, lines, old.rows.size()))
+        return;
+    const Prepared p = prepare(old, *t, lines);
     if (observer.range)
         observer.range(old.rows.size());
     m_position = 0;
     for (const legacy::Row& row : old.rows) {
         tick();
-        Values v = mapRow(p, row);
+        Values v = mapRow(p, row, row.isEmpty() ? QString() : row[0].toString());
         if (c.table == QLatin1String("naptar"))
             setColumn(*t, v, QStringLiteral("naptar_userkod"), m_user.userKod);
         stamp(*t, v, true);
@@ -544,10 +665,13 @@ void LegacyImporter::copyTopLevel(const TopLevelCopy& c)
 LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
 {
     m_summary = Summary();
+    m_unpairedLogged.clear();
     inTransaction([&] {
+        // "At 1" for a table that is still empty; above its rows otherwise,
+        // so that a new row never gets the key of one already there.
         auto seq1 = [&](const QString& table) {
             if (const core::TableInfo* t = m_catalogue.table(table))
-                restartAt(*t, 1);
+                restartAtFirstFree(*t);
         };
         // 1. The employer, site and contact keys start again at 1.
         seq1(QStringLiteral("partner"));
@@ -555,13 +679,16 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
         seq1(QStringLiteral("partner_kapcsolat"));
 
         // 2. The owner: every old row edits the one owner row (or makes it).
-        if (const core::TableInfo* t = target(QStringLiteral("tulajdonos"))) {
+        const core::TableInfo* owner = target(QStringLiteral("tulajdonos"));
+        const OldTable* oldOwner = owner ? &m_old.table(QStringLiteral("tulaj")) : nullptr;
+        if (owner && !unpaired(QStringLiteral("tulajdonos.imp"), map(QStringLiteral("tulajdonos.imp")), oldOwner->rows.size())) {
+            const core::TableInfo* t = owner;
             caption(QStringLiteral("Tulajdonos adatainak másolása"));
-            const OldTable& old = m_old.table(QStringLiteral("tulaj"));
+            const OldTable& old = *oldOwner;
             const Prepared p = prepare(old, *t, map(QStringLiteral("tulajdonos.imp")));
             for (const legacy::Row& row : old.rows) {
                 tick();
-                Values v = mapRow(p, row);
+                Values v = mapRow(p, row, QStringLiteral("%1. sor").arg(&row - old.rows.data() + 1));
                 const QVariant existing = m_conn.scalar(QStringLiteral("select min(%1) from %2").arg(q(t->keyColumn), q(t->name)));
                 if (existing.isNull() || !existing.isValid()) {
                     stamp(*t, v, true);
@@ -584,6 +711,7 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
                         sets << QStringLiteral("%1 = $%2").arg(q(t->columns[i].name)).arg(params.size());
                     }
                 params << existing;
+                const QStringList notes = std::exchange(m_notes, {});
                 try {
                     m_conn.underSavepoint([&] {
                         m_conn.exec(QStringLiteral("update %1 set %2 where %3 = $%4")
@@ -591,6 +719,8 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
                                         .arg(params.size()),
                                     params);
                     });
+                    for (const QString& note : notes)
+                        logLine(note);
                 } catch (const db::Error& e) {
                     if (!isRefusal(e))
                         throw;
@@ -603,19 +733,22 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
 
         // 3. Employers, stamped with the importing user's group.
         const core::TableInfo* partner = target(QStringLiteral("partner"));
-        if (partner) {
+        if (partner && !unpaired(QStringLiteral("partner.imp"), map(QStringLiteral("partner.imp")),
+                                 m_old.table(QStringLiteral("partner")).rows.size())) {
             caption(QStringLiteral("Partnerek másolása"));
             const OldTable& old = m_old.table(QStringLiteral("partner"));
             const Prepared p = prepare(old, *partner, map(QStringLiteral("partner.imp")));
+            const int oldKey = old.fieldIndex(QStringLiteral("partner_kod"));
             if (observer.range)
                 observer.range(old.rows.size());
             m_position = 0;
             for (const legacy::Row& row : old.rows) {
                 tick();
-                Values v = mapRow(p, row);
+                const QString key = oldKey >= 0 ? row[oldKey].toString() : QString();
+                Values v = mapRow(p, row, key);
                 stamp(*partner, v, true);
                 setColumn(*partner, v, QStringLiteral("group_name"), m_user.groupName);
-                plan(*partner, std::move(v), old.value(int(&row - old.rows.data()), QStringLiteral("partner_kod")).toString());
+                plan(*partner, std::move(v), key);
             }
             m_batch.flush();
             logLine(QStringLiteral("Partnerek másolása - Rendben"));
@@ -626,21 +759,24 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
         // 4. Sites in the order of their employer; a site whose employer was
         // not copied is not stored.
         const core::TableInfo* site = target(QStringLiteral("telephely"));
-        if (site) {
+        if (site && !unpaired(QStringLiteral("partner_telep.imp"), map(QStringLiteral("partner_telep.imp")),
+                              m_old.table(QStringLiteral("ptelep")).rows.size())) {
             caption(QStringLiteral("Telephelyek másolása"));
             const OldTable& old = m_old.table(QStringLiteral("ptelep"));
             const Prepared p = prepare(old, *site, map(QStringLiteral("partner_telep.imp")));
             const int pkod = site->columnIndex(QStringLiteral("telephely_pkod"));
+            const int oldKey = old.fieldIndex(QStringLiteral("ptelep_kod"));
             if (observer.range)
                 observer.range(old.rows.size());
             m_position = 0;
             for (int r : m_old.orderedBy(QStringLiteral("ptelep"), QStringLiteral("ptelep_pkod"))) {
                 tick();
-                Values v = mapRow(p, old.rows[r]);
+                const QString key = oldKey >= 0 ? old.rows[r][oldKey].toString() : QString();
+                Values v = mapRow(p, old.rows[r], key);
                 if (pkod < 0 || !v[pkod] || !partners.contains(v[pkod]->toLongLong()))
                     continue;
                 stamp(*site, v, true);
-                plan(*site, std::move(v), old.value(r, QStringLiteral("ptelep_kod")).toString());
+                plan(*site, std::move(v), key);
             }
             m_batch.flush();
             logLine(QStringLiteral("Telephelyek másolása - Rendben"));
@@ -662,24 +798,25 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
             for (const char* name : restarted)
                 seq1(QString::fromLatin1(name));
             const OldTable& old = m_old.table(QStringLiteral("dolgozo"));
+            const bool leftOut = unpaired(QStringLiteral("dolgozo.imp"), map(QStringLiteral("dolgozo.imp")), old.rows.size());
             const Prepared p = prepare(old, *dolgozo, map(QStringLiteral("dolgozo.imp")));
             const int pk = dolgozo->columnIndex(QStringLiteral("dolgozo_pkod"));
             const int tk = dolgozo->columnIndex(QStringLiteral("dolgozo_tkod"));
             const int oldKey = old.fieldIndex(QStringLiteral("dolgozo_kod"));
-            for (int r = 0; r < old.rows.size(); ++r) {
+            for (int r = 0; r < (leftOut ? 0 : old.rows.size()); ++r) {
                 caption(QStringLiteral("Dolgozók másolása"));
                 if (observer.range)
                     observer.range(old.rows.size());
                 m_position = r;
                 tick();
                 const legacy::Row& row = old.rows[r];
-                Values v = mapRow(p, row);
+                const QVariant oldD = oldKey >= 0 ? row[oldKey] : QVariant();
+                Values v = mapRow(p, row, oldD.toString());
                 if (!v[pk] || !v[tk] || !partners.contains(v[pk]->toLongLong()) || !sites.contains(v[tk]->toLongLong())) {
                     ++m_summary.skippedEmployees;
                     continue;
                 }
                 stamp(*dolgozo, v, true);
-                const QVariant oldD = oldKey >= 0 ? row[oldKey] : QVariant();
                 Keys keys;
                 keys.oldKey['P'] = keys.newKey['P'] = v[pk]->toLongLong();
                 keys.oldKey['T'] = keys.newKey['T'] = v[tk]->toLongLong();
@@ -695,7 +832,8 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
                 runTree(employeeTree(), keys, true);
             }
             m_batch.flush();
-            logLine(QStringLiteral("Dolgozók másolása - Rendben"));
+            if (!leftOut)
+                logLine(QStringLiteral("Dolgozók másolása - Rendben"));
             restartAfterMax(*dolgozo);
         }
 
@@ -705,7 +843,7 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
             for (const char* name : {"kockazat_felmero", "kockazat_felmeroeve", "kockazat_felmeropszicho", "kockazat_felmerovegyi"})
                 seq1(QString::fromLatin1(name));
             const OldTable& old = m_old.table(QStringLiteral("felmero"));
-            if (!old.rows.isEmpty()) {
+            if (!old.rows.isEmpty() && !unpaired(QStringLiteral("felmero.imp"), map(QStringLiteral("felmero.imp")), old.rows.size())) {
                 const Prepared p = prepare(old, *felmero, map(QStringLiteral("felmero.imp")));
                 const int pk = felmero->columnIndex(QStringLiteral("kockazat_felmero_pkod"));
                 const int tk = felmero->columnIndex(QStringLiteral("kockazat_felmero_tkod"));
@@ -717,9 +855,9 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
                     m_position = r;
                     tick();
                     const legacy::Row& row = old.rows[r];
-                    Values v = mapRow(p, row);
-                    stamp(*felmero, v, true);
                     const QVariant oldF = oldKey >= 0 ? row[oldKey] : QVariant();
+                    Values v = mapRow(p, row, oldF.toString());
+                    stamp(*felmero, v, true);
                     Keys keys;
                     keys.oldKey['P'] = keys.newKey['P'] = pk >= 0 && v[pk] ? v[pk]->toLongLong() : 0;
                     keys.oldKey['T'] = keys.newKey['T'] = tk >= 0 && v[tk] ? v[tk]->toLongLong() : 0;
@@ -742,7 +880,20 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
         if (o.CopyPsySamples) {
             const core::TableInfo* head = target(QStringLiteral("kockazat_pszminta"));
             const core::TableInfo* point = target(QStringLiteral("kockazat_pszmintapont"));
-            if (head && point) {
+            const TopLevelCopy* copies[] = {topLevelCopy(QStringLiteral("kockazat_pszminta")),
+                                            topLevelCopy(QStringLiteral("kockazat_pszmintapont"))};
+            bool paired = true;
+            for (const TopLevelCopy* c : copies)
+                paired = paired && !map(c->mapFile).isEmpty();
+            if (head && point && !paired) {
+                // The built-in samples stay rather than give way to rows of
+                // nothing but keys; neither old table is taken.
+                for (const TopLevelCopy* c : copies) {
+                    const int rows = int(m_old.table(c->oldTable).rows.size());
+                    if (!unpaired(c->mapFile, map(c->mapFile), rows))
+                        m_summary.rowsWithoutMap += rows;
+                }
+            } else if (head && point) {
                 caption(QStringLiteral("Pszichoszociális jegyzőkönyv minták törlése"));
                 m_conn.exec(QStringLiteral("truncate table kockazat_pszminta cascade"));
                 restartAt(*head, 1);
@@ -761,7 +912,7 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
             if (!t)
                 continue;
             caption(c.caption);
-            restartAt(*t, 1);
+            restartAtFirstFree(*t);
             if (!m_old.table(c.oldTable).rows.isEmpty())
                 copyTopLevel(c);
         }
@@ -774,6 +925,10 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
             const core::TableInfo* t = target(c.table);
             if (!t)
                 continue;
+            // A map that pairs nothing would empty the catalogue for rows of
+            // nothing but stamps: the built-in rows stay.
+            if (unpaired(c.mapFile, map(c.mapFile), int(m_old.table(c.oldTable).rows.size())))
+                continue;
             // "Utcanevek másolása" -> "Utcanevek törlése"
             const QString cleared = c.caption.section(QLatin1Char(' '), 0, -2) + QStringLiteral(" törlése");
             caption(cleared);
@@ -784,8 +939,6 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
         }
         for (const QString& n : m_old.notes())
             logLine(n);
-        if (m_summary.passedOver > 0)
-            logLine(QStringLiteral("Át nem vehető (kihagyott) mezőértékek száma: %1").arg(m_summary.passedOver));
     });
     return m_summary;
 }
@@ -795,6 +948,7 @@ LegacyImporter::Summary LegacyImporter::runFull(const ImportOptions& o)
 LegacyImporter::Outcome LegacyImporter::copyPartnerWithSites(qint64 oldPartnerKod)
 {
     m_summary = Summary();
+    m_unpairedLogged.clear();
     m_touched.clear();
     Outcome outcome = Outcome::Copied;
     inTransaction([&] {
@@ -826,9 +980,11 @@ LegacyImporter::Outcome LegacyImporter::copyPartnerWithSites(qint64 oldPartnerKo
             outcome = Outcome::NoRow;
             return;
         }
+        if (unpaired(QStringLiteral("partner.imp"), partnerMap, 1))
+            return;
         m_position = 0;
         tick();
-        Values v = mapRow(prepare(old, *partner, partnerMap), old.rows[rows.first()]);
+        Values v = mapRow(prepare(old, *partner, partnerMap), old.rows[rows.first()], QString::number(oldPartnerKod));
         stamp(*partner, v, true);
         setColumn(*partner, v, QStringLiteral("group_name"), m_user.groupName);
         const auto newPartner = insert(*partner, v, QString::number(oldPartnerKod));
@@ -839,13 +995,15 @@ LegacyImporter::Outcome LegacyImporter::copyPartnerWithSites(qint64 oldPartnerKo
         const QVector<MapLine> siteMap = map(QStringLiteral("partner_telep.imp"));
         caption(QStringLiteral("Telephelyek másolása"));
         const OldTable& oldSites = m_old.table(QStringLiteral("ptelep"));
+        const QVector<int> siteRows = m_old.select(QStringLiteral("ptelep"), {QStringLiteral("ptelep_pkod")}, {oldPartnerKod});
         const Prepared p = prepare(oldSites, *site, siteMap);
-        for (int r : m_old.select(QStringLiteral("ptelep"), {QStringLiteral("ptelep_pkod")}, {oldPartnerKod})) {
+        for (int r : unpaired(QStringLiteral("partner_telep.imp"), siteMap, siteRows.size()) ? QVector<int>() : siteRows) {
             tick();
-            Values sv = mapRow(p, oldSites.rows[r]);
+            const QString key = oldSites.value(r, QStringLiteral("ptelep_kod")).toString();
+            Values sv = mapRow(p, oldSites.rows[r], key);
             setColumn(*site, sv, QStringLiteral("telephely_pkod"), *newPartner);
             stamp(*site, sv, true);
-            insert(*site, sv, oldSites.value(r, QStringLiteral("ptelep_kod")).toString());
+            insert(*site, sv, key);
         }
         raiseAboveMax(*partner);
         raiseAboveMax(*site);
@@ -856,6 +1014,7 @@ LegacyImporter::Outcome LegacyImporter::copyPartnerWithSites(qint64 oldPartnerKo
 LegacyImporter::Outcome LegacyImporter::copySite(qint64 oldPartnerKod, qint64 oldSiteKod, qint64 targetPartnerKod)
 {
     m_summary = Summary();
+    m_unpairedLogged.clear();
     m_touched.clear();
     Outcome outcome = Outcome::Copied;
     inTransaction([&] {
@@ -877,9 +1036,11 @@ LegacyImporter::Outcome LegacyImporter::copySite(qint64 oldPartnerKod, qint64 ol
             return;
         }
         const OldTable& old = m_old.table(QStringLiteral("ptelep"));
+        if (unpaired(QStringLiteral("partner_telep.imp"), lines, 1))
+            return;
         m_position = 0;
         tick();
-        Values v = mapRow(prepare(old, *site, lines), old.rows[rows.first()]);
+        Values v = mapRow(prepare(old, *site, lines), old.rows[rows.first()], QString::number(oldSiteKod));
         setColumn(*site, v, QStringLiteral("telephely_pkod"), targetPartnerKod);
         if (!m_conn.scalar(QStringLiteral("select 1 from partner where partner_kod = $1"), {targetPartnerKod}).isValid()) {
             outcome = Outcome::NoParent;
@@ -897,6 +1058,7 @@ LegacyImporter::Outcome LegacyImporter::copyEmployee(qint64 oldDolgozoKod, qint6
                                                      qint64 targetPartnerKod, qint64 targetSiteKod)
 {
     m_summary = Summary();
+    m_unpairedLogged.clear();
     m_touched.clear();
     Outcome outcome = Outcome::Copied;
     inTransaction([&] {
@@ -923,9 +1085,12 @@ LegacyImporter::Outcome LegacyImporter::copyEmployee(qint64 oldDolgozoKod, qint6
             outcome = Outcome::NoRow;
             return;
         }
+        if (unpaired(QStringLiteral("dolgozo.imp"), map(QStringLiteral("dolgozo.imp")), 1))
+            return;
         m_position = 0;
         tick();
-        Values v = mapRow(prepare(old, *dolgozo, map(QStringLiteral("dolgozo.imp"))), old.rows[rows.first()]);
+        Values v = mapRow(prepare(old, *dolgozo, map(QStringLiteral("dolgozo.imp"))), old.rows[rows.first()],
+                          QString::number(oldDolgozoKod));
         setColumn(*dolgozo, v, QStringLiteral("dolgozo_pkod"), targetPartnerKod);
         setColumn(*dolgozo, v, QStringLiteral("dolgozo_tkod"), targetSiteKod);
         if (!m_conn.scalar(QStringLiteral("select 1 from partner where partner_kod = $1"), {targetPartnerKod}).isValid()) {

@@ -74,13 +74,27 @@ public:
     struct Summary {
         int skippedEmployees = 0;
         QStringList refused;        // one line a refused row: table, old key, the server's text
-        int passedOver = 0;         // values a column could not take
+        int passedOver = 0;         // values a column could not take (each named in the log)
+        int cutValues = 0;          // texts cut to their column's width (each named in the log)
+        int rowsWithoutMap = 0;     // old rows left out because their map pairs no field
         QStringList skippedCopiers; // new tables the database does not have (yet)
+
+        // The run's last log line: "Rendben" only when every old value and
+        // row was taken, else what was cut, passed over, refused or left out.
+        QString closingLine() const;
     };
 
-    // The old tables and map files the full import will read that are
-    // missing or do not open, one line each; empty when all are there.
+    // What stops the full import before it starts, one line each: old tables
+    // and map files that are missing or do not open, old fields that the
+    // program or a map reads and the old table lacks, map lines into columns
+    // the new table lacks. Empty when the run can go on. Also fills
+    // unpairedMaps().
     QStringList preflightFull(const ImportOptions& options);
+    // The maps the last preflight found without a pairing line for an old
+    // table that has rows, one line each ("dolgozo_orvalk.imp nem tartalmaz
+    // mezőpárosítást ..."): their copies would store nothing but links and
+    // stamps, so they are left out.
+    const QStringList& unpairedMaps() const { return m_unpairedMaps; }
     // The full import (the database must hold no employer).
     Summary runFull(const ImportOptions& options);
 
@@ -91,7 +105,7 @@ public:
     Outcome copySite(qint64 oldPartnerKod, qint64 oldSiteKod, qint64 targetPartnerKod);
     Outcome copyEmployee(qint64 oldDolgozoKod, qint64 oldPartnerKod, qint64 oldSiteKod,
                          qint64 targetPartnerKod, qint64 targetSiteKod);
-    // Files the selective import's copies read; empty when all are there.
+    // What stops the selective import's copies, as preflightFull.
     QStringList preflightSelective();
 
     // Rows sent in one statement (1: each row on its own).
@@ -109,13 +123,28 @@ private:
     };
     struct Prepared {
         const core::TableInfo* table = nullptr;
+        const OldTable* old = nullptr;
         QVector<QPair<int, int>> pairs;   // old field -> column, in map order
+    };
+    // An old table with the fields the program reads in it and the map that
+    // pairs the rest, for the preflight.
+    struct OldNeed {
+        QString oldTable;
+        QString mapFile;
+        QStringList keyFields;
+        QString table;   // the new table
     };
     using Values = QVector<std::optional<QVariant>>;
 
     QVector<MapLine> map(const QString& file);
     Prepared prepare(const OldTable& old, const core::TableInfo& table, const QVector<MapLine>& lines);
-    Values mapRow(const Prepared& p, const legacy::Row& row);
+    // The row's values in the new table's columns; a text longer than its
+    // column is cut to it, a value the column cannot take is left out, and
+    // each of them gets a log line (held until the row is stored).
+    Values mapRow(const Prepared& p, const legacy::Row& row, const QString& oldKey);
+    // True (and the rows counted, the map named once in the log) when the
+    // map pairs no field.
+    bool unpaired(const QString& mapFile, const QVector<MapLine>& lines, int rows);
     void setColumn(const core::TableInfo& t, Values& v, const QString& column, const QVariant& value);
     void stamp(const core::TableInfo& t, Values& v, bool insert);
     // Inserts the row under a savepoint; the new key, or none when refused.
@@ -137,8 +166,11 @@ private:
     const core::TableInfo* target(const QString& table);
     void copyTopLevel(const TopLevelCopy& copy);
     template <class F> void inTransaction(F&& body);
-    QStringList checkFiles(const QStringList& oldTables, const QStringList& maps);
-    void treeFiles(const QVector<CopierSpec>& tree, QStringList& oldTables, QStringList& maps);
+    QStringList checkFiles(const QVector<OldNeed>& needs);
+    void treeFiles(const QVector<CopierSpec>& tree, QVector<OldNeed>& needs);
+    // Restarts the table's key sequence at its first free key: above the
+    // highest key the table holds, or at 1 when it is empty.
+    void restartAtFirstFree(const core::TableInfo& t);
 
     db::Connection& m_conn;
     ImportUser m_user;
@@ -150,7 +182,9 @@ private:
     QHash<QString, QVector<MapLine>> m_maps;
     QSet<QString> m_touched;   // tables rows were stored in (selective sequence raise)
     int m_ticks = 0, m_position = 0;
-    int m_lastPassedOver = 0;   // values the last mapRow could not place
+    QStringList m_notes;         // the log lines of the values the last mapRow cut or passed over
+    QStringList m_unpairedMaps;  // of the last preflight
+    QSet<QString> m_unpairedLogged;
 };
 
 } // namespace administration

@@ -3,6 +3,7 @@
 #include "core/texthelpers.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/prepared.h"
 #include "platform/legacy/dbase.h"
 
 #include <QDir>
@@ -146,6 +147,8 @@ MedikoraImporter::MedikoraImporter(db::Connection& connection, ImportUser user)
     m_employee = info(QStringLiteral("dolgozo"));
 }
 
+MedikoraImporter::~MedikoraImporter() = default;
+
 void MedikoraImporter::stamp(QVector<QPair<QString, QVariant>>& values)
 {
     values.push_back({QStringLiteral("c_userid"), m_user.login});
@@ -174,11 +177,12 @@ qint64 MedikoraImporter::insert(const core::TableInfo& t, const QVector<QPair<QS
         params << v;
         marks << QStringLiteral("$%1").arg(params.size());
     }
-    return m_conn
-        .scalar(QStringLiteral("insert into %1 (%2) values (%3) returning %4")
-                    .arg(q(t.name), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')), q(t.keyColumn)),
-                params)
-        .toLongLong();
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3) returning %4")
+                            .arg(q(t.name), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')), q(t.keyColumn));
+    std::unique_ptr<db::PreparedStatement>& statement = m_inserts[sql];
+    if (!statement)
+        statement = std::make_unique<db::PreparedStatement>(m_conn, sql);
+    return statement->scalar(params).toLongLong();
 }
 
 bool MedikoraImporter::exists(const QString& sql, const QVector<QVariant>& params)

@@ -16,10 +16,13 @@
 #include <QVector>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace db {
 class Connection;
+class PreparedStatement;
 }
 
 namespace administration {
@@ -62,6 +65,7 @@ MedikoraFiles readMedikora(const QString& folder);
 class MedikoraImporter {
 public:
     MedikoraImporter(db::Connection& connection, ImportUser user);
+    ~MedikoraImporter();
 
     enum class Outcome { Copied, Exists, Refused };
     struct Result {
@@ -93,6 +97,8 @@ private:
     db::Connection& m_conn;
     ImportUser m_user;
     core::TableInfo m_partner, m_site, m_employee;
+    // The INSERTs, prepared once, by table and column list.
+    std::map<QString, std::unique_ptr<db::PreparedStatement>> m_inserts;
 };
 
 } // namespace administration

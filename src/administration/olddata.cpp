@@ -1,5 +1,7 @@
 #include "administration/olddata.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,9 +26,32 @@ OldData::OldData(QString folder)
 {
 }
 
-void OldData::check(const QString& table) const
+namespace {
+
+int indexOf(const QVector<legacy::FieldDef>& fields, const QString& field)
 {
-    legacy::ParadoxTable::open(m_folder, table);
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+[[noreturn]] void missingField(const OldTable& t, const QString& field)
+{
+    throw legacy::Error(QStringLiteral("hiányzik a(z) „%1” mező").arg(field), t.fileName);
+}
+
+} // namespace
+
+int OldData::Header::fieldIndex(const QString& field) const
+{
+    return indexOf(fields, field);
+}
+
+OldData::Header OldData::header(const QString& table) const
+{
+    const auto px = legacy::ParadoxTable::open(m_folder, table);
+    return Header{QFileInfo(px->path()).fileName(), px->fields(), px->recordCount()};
 }
 
 const OldTable& OldData::table(const QString& name)
@@ -37,6 +62,7 @@ const OldTable& OldData::table(const QString& name)
         auto px = legacy::ParadoxTable::open(m_folder, name);
         auto t = std::make_shared<OldTable>();
         t->name = name;
+        t->fileName = QFileInfo(px->path()).fileName();
         t->fields = px->fields();
         t->rows = px->readAll();
         m_notes << px->notes();
@@ -77,9 +103,12 @@ const QVector<int>& OldData::select(const QString& tableName, const QStringList&
         const OldTable& t = table(tableName);
         Index index;
         QVector<int> cols;
-        for (const QString& f : fields)
+        for (const QString& f : fields) {
             cols.push_back(t.fieldIndex(f));
-        if (!cols.contains(-1)) {
+            if (cols.last() < 0)
+                missingField(t, f);
+        }
+        {
             for (int r = 0; r < t.rows.size(); ++r) {
                 QVector<qint64> k;
                 k.reserve(cols.size());
@@ -107,7 +136,7 @@ QVector<int> OldData::orderedBy(const QString& tableName, const QString& field)
         order[i] = i;
     const int c = t.fieldIndex(field);
     if (c < 0)
-        return order;
+        missingField(t, field);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         const QVariant& va = t.rows[a][c];
         const QVariant& vb = t.rows[b][c];

@@ -22,6 +22,7 @@ namespace administration {
 class OldTable {
 public:
     QString name;
+    QString fileName;   // the file's own name ("dolgozoorvalk.db"), for messages
     QVector<legacy::FieldDef> fields;
     QVector<legacy::Row> rows;
     int fieldIndex(const QString& field) const;   // ignoring case; -1 when absent
@@ -33,16 +34,25 @@ public:
     explicit OldData(QString folder);
 
     QString folder() const { return m_folder; }
+    // A table's header: its file's own name, fields and row count.
+    struct Header {
+        QString fileName;
+        QVector<legacy::FieldDef> fields;
+        int rows = 0;
+        int fieldIndex(const QString& field) const;   // ignoring case; -1 when absent
+    };
     // Opens the table's header only: throws legacy::Error when it is missing
     // or not a Paradox table.
-    void check(const QString& table) const;
+    Header header(const QString& table) const;
     // The whole table, read on first use and kept.
     const OldTable& table(const QString& name);
     // The rows (indices into table(name).rows) whose link fields hold the
-    // given integers, in the table's order. A field the table lacks selects nothing.
+    // given integers, in the table's order. A field the table lacks is a
+    // legacy::Error naming the file and the field: an old query that cannot
+    // run ends the import.
     const QVector<int>& select(const QString& table, const QStringList& fields, const QVector<qint64>& values);
     // Indices of every row, ordered by the field (stable; empty values first),
-    // as "order by field" reads them.
+    // as "order by field" reads them; a missing field is a legacy::Error.
     QVector<int> orderedBy(const QString& table, const QString& field);
     // The reader's notes on the tables read so far (memo file missing...).
     QStringList notes() const { return m_notes; }

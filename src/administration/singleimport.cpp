@@ -1,6 +1,7 @@
 #include "administration/singleimport.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/copy_in.h"
 #include "platform/db/error.h"
 
 #include <QDate>
@@ -14,13 +15,6 @@ namespace administration {
 namespace {
 
 QString q(const QString& identifier) { return db::Connection::quoteIdentifier(identifier); }
-
-// Rows a second at most go into one INSERT; the server takes 65535
-// parameters a statement.
-int batchRows(int columns)
-{
-    return std::max(1, std::min(500, 60000 / std::max(1, columns)));
-}
 
 } // namespace
 
@@ -175,19 +169,20 @@ int SingleTableLoader::load(legacy::ParadoxTable& source, const QVector<FieldPai
 
     QStringList columnNames;
     for (int c : assigned)
-        columnNames << q(m_table.columns[c].name);
-    const QString head = QStringLiteral("insert into %1 (%2) values ").arg(q(m_table.name), columnNames.join(QLatin1Char(',')));
-    auto statement = [&](int rows) {
-        QString sql = head;
-        int n = 0;
-        for (int r = 0; r < rows; ++r) {
-            sql += r ? QStringLiteral(",(") : QStringLiteral("(");
-            for (int c = 0; c < assigned.size(); ++c)
-                sql += (c ? QStringLiteral(",$") : QStringLiteral("$")) + QString::number(++n);
-            sql += QLatin1Char(')');
-        }
-        return sql;
-    };
+        columnNames << m_table.columns[c].name;
+    const QString one = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(q(m_table.name), [&] {
+                                QStringList quoted;
+                                for (const QString& n : columnNames)
+                                    quoted << q(n);
+                                return quoted.join(QLatin1Char(','));
+                            }(),
+                                 [&] {
+                                     QStringList marks;
+                                     for (int c = 1; c <= assigned.size(); ++c)
+                                         marks << QStringLiteral("$%1").arg(c);
+                                     return marks.join(QLatin1Char(','));
+                                 }());
 
     QVector<legacy::Row> rows;
     try {
@@ -198,23 +193,23 @@ int SingleTableLoader::load(legacy::ParadoxTable& source, const QVector<FieldPai
     if (range)
         range(rows.size());
 
-    const int per = batchRows(assigned.size());
-    const QString fullBatch = statement(per);
+    // Each batch is one COPY; a batch is large enough that the statement's
+    // own cost vanishes and small enough that the progress bar moves.
+    const int per = 5000;
     int stored = 0;
     auto batch = [&](int from) {
         const int n = std::min<int>(per, rows.size() - from);
-        QVector<QVariant> params;
-        params.reserve(n * assigned.size());
+        std::vector<QVector<QVariant>> values;
+        values.reserve(size_t(n));
         for (int r = from; r < from + n; ++r)
-            params += rowValues(rows[r]);
-        m_conn.exec(n == per ? fullBatch : statement(n), params);
+            values.push_back(rowValues(rows[r]));
+        db::copyIn(m_conn, m_table.name, columnNames, values);
         return n;
     };
     // The rows of the batch that failed, one at a time under a savepoint, to
     // find the row and the field the database refuses.
     auto diagnose = [&](int from, const QString& batchError) {
         const int n = std::min<int>(per, rows.size() - from);
-        const QString one = statement(1);
         for (int r = from; r < from + n; ++r) {
             const QVector<QVariant> values = rowValues(rows[r]);
             try {
@@ -252,7 +247,7 @@ int SingleTableLoader::load(legacy::ParadoxTable& source, const QVector<FieldPai
             try {
                 const int n = batch(from);
                 stored += n;
-                if (position && (stored % 1000 < n || stored == rows.size()))
+                if (position)
                     position(stored);
             } catch (const db::Error& e) {
                 failedFrom = from;

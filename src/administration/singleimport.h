@@ -2,9 +2,11 @@
 // The single-table import: the rows of one Paradox table loaded into one
 // table of the database through pairs of destination and source fields.
 //
-// The load is one transaction (the emptying too): rows go in as batched
-// multi-row INSERTs with every value a parameter; the table and its columns
-// reach the SQL only as quoted identifiers taken from the catalogue. A row the
+// The load is one transaction (the emptying too): rows go in by COPY, a
+// batch of thousands at a time, each value as the text a parameter would
+// carry; the table and its columns reach the SQL only as quoted identifiers
+// taken from the catalogue. A refused batch sends the load round again up to
+// it and then that batch row by row, to find the row. A row the
 // database refuses rolls everything back and is reported by its number, its
 // destination field and the server's text (SingleLoadError).
 #include "administration/legacyimport.h"   // ImportUser
@@ -65,7 +67,7 @@ public:
     SingleTableLoader(db::Connection& connection, core::TableInfo table, ImportUser user);
 
     std::function<void(int)> range;      // the external table's row count
-    std::function<void(int)> position;   // rows done, every thousand rows and at the end
+    std::function<void(int)> position;   // rows done, after each batch
 
     // Loads every row of the external table; the rows stored. Throws
     // SingleLoadError (nothing stored, the table as before).

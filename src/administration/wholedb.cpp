@@ -7,7 +7,8 @@
 #include "core/texthelpers.h"
 #include "platform/db/connection.h"
 #include "platform/db/pgvalue.h"
-#include "platform/office/workbook.h"
+#include "platform/db/copy_in.h"
+#include "platform/office/sheet_stream.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/speed_button.h"
@@ -23,6 +24,9 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <map>
+#include <optional>
+#include <string_view>
 
 namespace administration {
 
@@ -36,6 +40,11 @@ QString qualified(const QString& table) { return QStringLiteral("public.") + quo
 // "„name”", as the messages quote names.
 QString q(const QString& s) { return QStringLiteral("„") + s + QStringLiteral("”"); }
 
+// What the import may hold of a workbook besides the rows it streams: the
+// shared texts of a workbook that a spreadsheet program saved again, which
+// for a large practice run to hundreds of megabytes.
+constexpr qint64 WorkbookHeldBudget = qint64(1) << 30;
+
 QString cellName(int row, int column) { return core::ExcelColumnName(column) + QString::number(row + 1); }
 
 struct Column {
@@ -43,20 +52,26 @@ struct Column {
     QString type;       // the type without modifiers, for the cast of a text value
     bool notNull = false;
     bool textual = false;
+    // How the export writes a value: a whole number or a truth value as a
+    // typed cell (smaller, and what a spreadsheet shows as such), the rest as text.
+    enum Kind { Other, WholeNumber, Truth } kind = Other;
 };
 
 QVector<Column> tableColumns(PGconn* pg, const QString& table)
 {
     const db::pg::Result r = db::pg::exec(
         pg,
-        QStringLiteral("select a.attname, format_type(a.atttypid, null), a.attnotnull, t.typcategory = 'S' "
+        QStringLiteral("select a.attname, format_type(a.atttypid, null), a.attnotnull, t.typcategory = 'S', "
+                       "case when a.atttypid in ('int2'::regtype, 'int4'::regtype, 'int8'::regtype) then 1 "
+                       "when a.atttypid = 'bool'::regtype then 2 else 0 end "
                        "from pg_attribute a join pg_type t on t.oid = a.atttypid "
                        "where a.attrelid = $1::regclass and a.attnum > 0 and not a.attisdropped order by a.attnum"),
         {qualified(table)});
     QVector<Column> columns;
     for (int i = 0; i < PQntuples(r.get()); ++i)
         columns.push_back({QString::fromUtf8(PQgetvalue(r.get(), i, 0)), QString::fromUtf8(PQgetvalue(r.get(), i, 1)),
-                           *PQgetvalue(r.get(), i, 2) == 't', *PQgetvalue(r.get(), i, 3) == 't'});
+                           *PQgetvalue(r.get(), i, 2) == 't', *PQgetvalue(r.get(), i, 3) == 't',
+                           Column::Kind(*PQgetvalue(r.get(), i, 4) - '0')});
     return columns;
 }
 
@@ -65,7 +80,117 @@ void run(PGconn* pg, const QString& sql) { db::pg::exec(pg, sql, {}); }
 
 // --- export ------------------------------------------------------------------
 
-void exportTable(PGconn* pg, office::WorkbookWriter& book, const QString& table, const WholeDbProgress& progress)
+// A COPY ... TO STDOUT of our own text, read row by row. When it is left
+// before its end (a value no cell can hold), the rest is drained so that the
+// connection can go on.
+class CopyOut {
+public:
+    CopyOut(PGconn* pg, const QString& sql) : m_pg(pg)
+    {
+        const db::pg::Result r(PQexec(pg, sql.toUtf8().constData()));
+        if (PQresultStatus(r.get()) != PGRES_COPY_OUT)
+            throw db::pg::errorFrom(r.get(), pg);
+        m_open = true;
+    }
+    ~CopyOut()
+    {
+        if (m_open) {
+            try {
+                std::string_view line;
+                while (next(line)) {
+                }
+            } catch (const db::Error&) {
+                // The error that left the COPY is the one reported.
+            }
+        }
+        if (m_buffer)
+            PQfreemem(m_buffer);
+    }
+    // The next row without its line end; false after the last.
+    bool next(std::string_view& line)
+    {
+        if (m_buffer)
+            PQfreemem(m_buffer);
+        m_buffer = nullptr;
+        const int n = PQgetCopyData(m_pg, &m_buffer, 0);
+        if (n > 0) {
+            line = std::string_view(m_buffer, size_t(n));
+            if (!line.empty() && line.back() == '\n')
+                line.remove_suffix(1);
+            return true;
+        }
+        m_open = false;
+        QString error = n == -2 ? QString::fromUtf8(PQerrorMessage(m_pg)) : QString();
+        while (PGresult* r = PQgetResult(m_pg)) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK && error.isEmpty())
+                error = db::pg::errorFrom(r, m_pg).message();
+            PQclear(r);
+        }
+        if (!error.isEmpty())
+            throw db::Error(error.trimmed());
+        return false;
+    }
+
+private:
+    PGconn* m_pg;
+    char* m_buffer = nullptr;
+    bool m_open = false;
+};
+
+// One value of a COPY text row, its escapes undone; false for a null.
+bool copyValue(std::string_view field, std::string& out)
+{
+    if (field == "\\N")
+        return false;
+    out.clear();
+    for (size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c != '\\' || i + 1 == field.size()) {
+            out += c;
+            continue;
+        }
+        const char e = field[++i];
+        switch (e) {
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'v': out += '\v'; break;
+        default:
+            if (e >= '0' && e <= '7') {   // \ooo
+                int v = e - '0';
+                for (int k = 0; k < 2 && i + 1 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '7'; ++k)
+                    v = v * 8 + (field[++i] - '0');
+                out += char(v);
+            } else {
+                out += e;   // \\ and any other escaped character
+            }
+        }
+    }
+    return true;
+}
+
+// Characters of UTF-8 text as a workbook counts them (UTF-16 units).
+qint64 cellLength(std::string_view s)
+{
+    qint64 n = 0;
+    for (const char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        n += ((c & 0xc0) != 0x80) + (c >= 0xf0);
+    }
+    return n;
+}
+
+// A whole number a spreadsheet holds exactly: up to 15 digits.
+bool fitsNumberCell(std::string_view v)
+{
+    if (!v.empty() && v.front() == '-')
+        v.remove_prefix(1);
+    return !v.empty() && v.size() <= 15;
+}
+
+void exportTable(PGconn* pg, office::StreamWorkbookWriter& book, const QString& table, const WholeDbProgress& progress)
 {
     const QVector<Column> columns = tableColumns(pg, table);
     const db::pg::Result count = db::pg::exec(pg, QStringLiteral("select count(*) from ") + qualified(table), {});
@@ -75,53 +200,65 @@ void exportTable(PGconn* pg, office::WorkbookWriter& book, const QString& table,
                                .arg(q(table))
                                .arg(rowCount)
                                .arg(MaxSheetDataRows));
-    if (columns.size() + 1 > 16384)
+    if (columns.size() + 1 > office::MaxSheetColumns)
         throw WholeDbError(QStringLiteral("A(z) %1 táblának több oszlopa van, mint amennyit egy munkalap tárolhat.")
                                .arg(q(table)));
 
-    book.addSheet(table);
-    book.write(0, 0, int(columns.size()));
+    std::map<int, double> widths;
     QStringList names;
     for (int c = 0; c < columns.size(); ++c) {
-        book.write(0, c + 1, columns[c].name);
-        book.setColumnWidth(c + 1, std::max(8.43, columns[c].name.size() + 2.0));
+        widths[c + 1] = std::max(8.43, columns[c].name.size() + 2.0);
         names << quoted(columns[c].name);
     }
-    book.write(1, 0, rowCount);
+    book.startSheet(table, widths);
+    book.startRow(0);
+    book.number(0, qint64(columns.size()));
+    for (int c = 0; c < columns.size(); ++c)
+        book.text(c + 1, columns[c].name.toStdString());
+    book.startRow(1);
+    book.number(0, rowCount);
     if (progress.rows)
         progress.rows(0, rowCount);
     if (columns.isEmpty() || rowCount == 0)
         return;
 
-    // Never the whole table in memory: a cursor read a slice at a time.
-    run(pg, QStringLiteral("declare wholedb_export no scroll cursor for select %1 from %2")
-                .arg(names.join(QStringLiteral(", ")), qualified(table)));
-    qint64 row = 0;
-    for (;;) {
-        const db::pg::Result slice = db::pg::exec(pg, QStringLiteral("fetch 2000 from wholedb_export"), {});
-        const int n = PQntuples(slice.get());
-        if (n == 0)
-            break;
-        for (int i = 0; i < n; ++i, ++row) {
-            if (row >= rowCount)
-                break;   // the snapshot counted them; nothing more can come
-            for (int c = 0; c < columns.size(); ++c) {
-                if (PQgetisnull(slice.get(), i, c))
-                    continue;
-                const QString text = QString::fromUtf8(PQgetvalue(slice.get(), i, c), PQgetlength(slice.get(), i, c));
-                if (text.size() > office::MaxCellText)
+    // The rows as the server's text, straight from COPY: never the whole
+    // table in memory, and no value turned into an object on the way.
+    CopyOut copy(pg, QStringLiteral("copy (select %1 from %2) to stdout").arg(names.join(QStringLiteral(", ")), qualified(table)));
+    std::string_view line;
+    std::string value;
+    for (qint64 row = 0; copy.next(line); ++row) {
+        if (row >= rowCount)
+            continue;   // the snapshot counted them; nothing more can come
+        if (row > 0)
+            book.startRow(int(row + 1));
+        size_t from = 0;
+        for (int c = 0; c < columns.size(); ++c) {
+            size_t tab = line.find('\t', from);
+            if (tab == std::string_view::npos)
+                tab = line.size();
+            const std::string_view field = line.substr(from, tab - from);
+            from = tab + 1;
+            if (!copyValue(field, value))
+                continue;
+            const Column& column = columns[c];
+            if (column.kind == Column::WholeNumber && fitsNumberCell(value)) {
+                book.number(c + 1, value);
+            } else if (column.kind == Column::Truth && (value == "t" || value == "f")) {
+                book.boolean(c + 1, value == "t");
+            } else {
+                if (qint64(value.size()) > office::MaxCellText && cellLength(value) > office::MaxCellText)
                     throw WholeDbError(QStringLiteral("A(z) %1 tábla %2 oszlopában %3 karakteres érték áll; egy cella "
                                                       "legfeljebb %4 karaktert tárolhat.")
-                                           .arg(q(table), q(columns[c].name))
-                                           .arg(text.size())
+                                           .arg(q(table), q(column.name))
+                                           .arg(cellLength(value))
                                            .arg(office::MaxCellText));
-                book.write(int(row + 1), c + 1, text);
+                book.text(c + 1, value);
             }
-            if (progress.rows && (row + 1) % 1000 == 0)
-                progress.rows(row + 1, rowCount);
         }
+        if (progress.rows && (row + 1) % 1000 == 0)
+            progress.rows(row + 1, rowCount);
     }
-    run(pg, QStringLiteral("close wholedb_export"));
     if (progress.rows)
         progress.rows(rowCount, rowCount);
 }
@@ -129,21 +266,34 @@ void exportTable(PGconn* pg, office::WorkbookWriter& book, const QString& table,
 // --- import ------------------------------------------------------------------
 
 // A1 and A2 of a table's sheet: a whole number, not negative.
-qint64 wholeNumber(const office::Cell& cell, const QString& sheet, int row)
+qint64 wholeNumber(const office::StreamCell* cell, const QString& sheet, int row)
 {
     bool ok = false;
     qint64 value = -1;
-    if (cell.type == office::Cell::Number) {
-        const double d = cell.value.toDouble();
-        ok = std::isfinite(d) && d >= 0 && d == std::floor(d) && d <= 1e15;
+    if (cell && cell->type == office::Cell::Number) {
+        const double d = QByteArray::fromRawData(cell->text.data(), qsizetype(cell->text.size())).toDouble(&ok);
+        ok = ok && std::isfinite(d) && d >= 0 && d == std::floor(d) && d <= 1e15;
         value = qint64(d);
-    } else if (cell.type == office::Cell::Text) {
-        value = cell.value.toString().trimmed().toLongLong(&ok);
+    } else if (cell && cell->type == office::Cell::Text) {
+        value = QString::fromUtf8(cell->text.data(), qsizetype(cell->text.size())).trimmed().toLongLong(&ok);
         ok = ok && value >= 0;
     }
     if (!ok)
         throw WholeDbError(QStringLiteral("A(z) %1 munkalap %2 cellája nem egész szám.").arg(q(sheet), cellName(row, 0)));
     return value;
+}
+
+const office::StreamCell* cellAt(const std::vector<office::StreamCell>& cells, int column)
+{
+    for (const office::StreamCell& c : cells)
+        if (c.column == column)
+            return &c;
+    return nullptr;
+}
+
+QString textOf(const office::StreamCell* cell)
+{
+    return cell ? QString::fromUtf8(cell->text.data(), qsizetype(cell->text.size())) : QString();
 }
 
 // The listed tables, parents before the tables whose foreign keys refer to
@@ -189,32 +339,37 @@ QStringList parentsFirst(PGconn* pg, const QStringList& tables)
     return ordered;
 }
 
+// Loads one table's sheet: the rows go in by COPY, a batch at a time under a
+// savepoint; a batch the server refuses is loaded again row by row, to name
+// the row (and the cell, when it is one value) that it refuses.
 class TableLoader {
 public:
-    TableLoader(PGconn* pg, const QString& table, const QString& path) : m_pg(pg), m_table(table), m_path(path) {}
+    TableLoader(db::Connection& connection, const QString& table, office::SheetStream& book)
+        : m_conn(connection), m_pg(connection.handle()), m_table(table), m_book(book)
+    {
+    }
 
     qint64 load(const WholeDbProgress& progress)
     {
-        std::unique_ptr<office::SheetReader> reader;
         try {
-            reader = std::make_unique<office::SheetReader>(m_path, m_table);
-        } catch (const office::Error&) {
+            m_book.select(m_table);
+        } catch (const office::MissingSheetError&) {
             throw WholeDbError(QStringLiteral("A munkafüzetben nincs %1 munkalap.").arg(q(m_table)));
         }
+        office::SheetStream* reader = &m_book;
         int row = -1;
-        QVector<office::Cell> cells;
+        std::vector<office::StreamCell> cells;
         if (!reader->nextRow(row, cells) || row != 0)
             throw WholeDbError(QStringLiteral("A(z) %1 munkalap A1 cellája nem egész szám.").arg(q(m_table)));
-        const qint64 columnCount = wholeNumber(cells.value(0), m_table, 0);
+        const qint64 columnCount = wholeNumber(cellAt(cells, 0), m_table, 0);
         readHeader(cells, columnCount);
         if (!reader->nextRow(row, cells) || row != 1)
             throw WholeDbError(QStringLiteral("A(z) %1 munkalap A2 cellája nem egész szám.").arg(q(m_table)));
-        const qint64 rowCount = wholeNumber(cells.value(0), m_table, 1);
+        const qint64 rowCount = wholeNumber(cellAt(cells, 0), m_table, 1);
         if (rowCount > MaxSheetDataRows)
             throw WholeDbError(QStringLiteral("A(z) %1 munkalap A2 cellájában túl nagy szám áll.").arg(q(m_table)));
         if (rowCount == 0 || m_columns.isEmpty())
             return 0;
-        prepare();
         if (progress.rows)
             progress.rows(0, rowCount);
 
@@ -222,20 +377,21 @@ public:
         // cell at all and so is missing from the file.
         qint64 next = 1;
         bool have = true;
+        const std::vector<office::StreamCell> none;
         while (next <= rowCount) {
             if (have && row == next) {
                 addRow(int(row), cells);
                 have = reader->nextRow(row, cells);
             } else {
-                addRow(int(next), {});
+                addRow(int(next), none);
             }
             ++next;
             if (progress.rows && next % 1000 == 0)
                 progress.rows(next - 1, rowCount);
         }
         flush();
-        run(m_pg, QStringLiteral("deallocate wholedb_batch"));
-        run(m_pg, QStringLiteral("deallocate wholedb_one"));
+        if (m_prepared)
+            run(m_pg, QStringLiteral("deallocate wholedb_one"));
         if (progress.rows)
             progress.rows(rowCount, rowCount);
         return rowCount;
@@ -247,7 +403,7 @@ private:
         Column column;
     };
 
-    void readHeader(const QVector<office::Cell>& cells, qint64 columnCount)
+    void readHeader(const std::vector<office::StreamCell>& cells, qint64 columnCount)
     {
         const QVector<Column> columns = tableColumns(m_pg, m_table);
         if (columnCount > columns.size())
@@ -257,7 +413,7 @@ private:
                                    .arg(columns.size()));
         QSet<QString> seen;
         for (int c = 1; c <= columnCount; ++c) {
-            const QString name = cells.value(c).text().trimmed();
+            const QString name = textOf(cellAt(cells, c)).trimmed();
             auto it = std::find_if(columns.begin(), columns.end(), [&](const Column& col) {
                 return col.name.compare(name, Qt::CaseInsensitive) == 0;
             });
@@ -269,116 +425,124 @@ private:
                                        .arg(q(m_table), cellName(0, c), q(it->name)));
             seen.insert(it->name);
             m_columns.push_back({c, *it});
+            m_names << it->name;
         }
+        m_slotOfSheetColumn.assign(size_t(columnCount) + 1, -1);
+        for (int i = 0; i < m_columns.size(); ++i)
+            m_slotOfSheetColumn[size_t(m_columns[i].sheetColumn)] = i;
+        m_slots.resize(size_t(m_columns.size()));
     }
 
-    QString valuesOf(int rows) const
+    // One row in COPY's text format.
+    void addRow(int sheetRow, const std::vector<office::StreamCell>& cells)
     {
-        QStringList tuples;
-        int n = 0;
-        for (int r = 0; r < rows; ++r) {
-            QStringList values;
-            for (const Target& t : m_columns)
-                values << QStringLiteral("$%1::%2").arg(++n).arg(t.column.type);
-            tuples << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
-        }
-        return tuples.join(QStringLiteral(", "));
-    }
-
-    void prepareOne(const char* name, int rows)
-    {
-        // A failed import before this one leaves its statements prepared
-        // (a rollback does not take them back).
-        const db::pg::Result left = db::pg::exec(
-            m_pg, QStringLiteral("select 1 from pg_prepared_statements where name = $1"), {QString::fromLatin1(name)});
-        if (PQntuples(left.get()) > 0)
-            run(m_pg, QStringLiteral("deallocate ") + QString::fromLatin1(name));
-        QStringList names;
-        for (const Target& t : m_columns)
-            names << quoted(t.column.name);
-        const QString sql = QStringLiteral("insert into %1 (%2) values %3")
-                                .arg(qualified(m_table), names.join(QStringLiteral(", ")), valuesOf(rows));
-        const db::pg::Result r(PQprepare(m_pg, name, sql.toUtf8().constData(), 0, nullptr));
-        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-            throw db::pg::errorFrom(r.get(), m_pg);
-    }
-
-    void prepare()
-    {
-        // The server takes at most 65535 parameters in one statement.
-        m_batchRows = std::max(1, std::min(200, int(60000 / m_columns.size())));
-        prepareOne("wholedb_batch", m_batchRows);
-        prepareOne("wholedb_one", 1);
-    }
-
-    void addRow(int sheetRow, const QVector<office::Cell>& cells)
-    {
-        PendingRow row{sheetRow, {}};
-        row.values.reserve(m_columns.size());
-        for (const Target& t : m_columns) {
-            const office::Cell cell = cells.value(t.sheetColumn);
-            if (cell.isEmpty())
+        std::fill(m_slots.begin(), m_slots.end(), nullptr);
+        for (const office::StreamCell& cell : cells)
+            if (size_t(cell.column) < m_slotOfSheetColumn.size() && m_slotOfSheetColumn[size_t(cell.column)] >= 0)
+                m_slots[size_t(m_slotOfSheetColumn[size_t(cell.column)])] = &cell;
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            if (i > 0)
+                m_batch += '\t';
+            if (!m_slots[i]) {
                 // The workbook cannot tell an empty text from a null: a column
                 // that takes no null gets the empty text.
-                row.values.push_back(t.column.notNull && t.column.textual ? std::optional<QByteArray>(QByteArray(""))
-                                                                         : std::nullopt);
-            else
-                row.values.push_back(cell.text().toUtf8());
+                const Column& c = m_columns[int(i)].column;
+                if (!(c.notNull && c.textual))
+                    m_batch += "\\N";
+                continue;
+            }
+            const std::string_view text = m_slots[i]->text;
+            size_t run = 0;
+            for (size_t k = 0; k < text.size(); ++k) {
+                const char ch = text[k];
+                const char* escape = ch == '\\' ? "\\\\" : ch == '\t' ? "\\t" : ch == '\n' ? "\\n" : ch == '\r' ? "\\r" : nullptr;
+                if (!escape)
+                    continue;
+                m_batch.append(text.data() + run, qsizetype(k - run));
+                m_batch += escape;
+                run = k + 1;
+            }
+            m_batch.append(text.data() + run, qsizetype(text.size() - run));
         }
-        m_pending.push_back(std::move(row));
-        if (int(m_pending.size()) == m_batchRows)
+        m_batch += '\n';
+        m_batchRows.push_back(sheetRow);
+        if (m_batch.size() >= (8 << 20) || m_batchRows.size() >= 20000)
             flush();
-    }
-
-    struct PendingRow {
-        int sheetRow;
-        std::vector<std::optional<QByteArray>> values;
-    };
-
-    PGresult* execute(const char* statement, const std::vector<PendingRow>& rows, size_t from, size_t count)
-    {
-        std::vector<const char*> params;
-        params.reserve(count * m_columns.size());
-        for (size_t r = from; r < from + count; ++r)
-            for (const auto& v : rows[r].values)
-                params.push_back(v ? v->constData() : nullptr);
-        return PQexecPrepared(m_pg, statement, int(params.size()), params.data(), nullptr, nullptr, 0);
     }
 
     void flush()
     {
-        if (m_pending.empty())
+        if (m_batchRows.empty())
             return;
-        const bool whole = int(m_pending.size()) == m_batchRows;
-        if (whole) {
-            run(m_pg, QStringLiteral("savepoint wholedb_rows"));
-            const db::pg::Result r(execute("wholedb_batch", m_pending, 0, m_pending.size()));
-            if (PQresultStatus(r.get()) == PGRES_COMMAND_OK) {
-                run(m_pg, QStringLiteral("release savepoint wholedb_rows"));
-                m_pending.clear();
-                return;
-            }
-            // Row by row, to name the row the server refuses.
+        run(m_pg, QStringLiteral("savepoint wholedb_rows"));
+        try {
+            db::copyInText(m_conn, m_table, m_names, m_batch, QStringLiteral("public"));
+        } catch (const db::Error&) {
             run(m_pg, QStringLiteral("rollback to savepoint wholedb_rows"));
-        } else {
-            run(m_pg, QStringLiteral("savepoint wholedb_rows"));
-        }
-        for (size_t i = 0; i < m_pending.size(); ++i) {
-            const db::pg::Result r(execute("wholedb_one", m_pending, i, 1));
-            if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-                refused(r.get(), m_pending[i]);
+            rowByRow();
         }
         run(m_pg, QStringLiteral("release savepoint wholedb_rows"));
-        m_pending.clear();
+        m_batch.clear();
+        m_batchRows.clear();
     }
 
-    [[noreturn]] void refused(const PGresult* result, const PendingRow& row)
+    // The refused batch again, one row a statement, to find the row.
+    void rowByRow()
+    {
+        if (!m_prepared)
+            prepareOne();
+        std::vector<std::optional<QByteArray>> values;
+        qsizetype at = 0;
+        for (const int sheetRow : m_batchRows) {
+            const qsizetype end = m_batch.indexOf('\n', at);
+            const QByteArray line = m_batch.mid(at, end - at);
+            at = end + 1;
+            values.clear();
+            for (const QByteArray& field : line.split('\t')) {
+                std::string value;
+                if (copyValue(std::string_view(field.constData(), size_t(field.size())), value))
+                    values.push_back(QByteArray(value.data(), qsizetype(value.size())));
+                else
+                    values.push_back(std::nullopt);
+            }
+            std::vector<const char*> params;
+            for (const auto& v : values)
+                params.push_back(v ? v->constData() : nullptr);
+            const db::pg::Result r(PQexecPrepared(m_pg, "wholedb_one", int(params.size()), params.data(), nullptr, nullptr, 0));
+            if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+                refused(r.get(), sheetRow, values);
+        }
+    }
+
+    void prepareOne()
+    {
+        // A failed import before this one leaves its statement prepared
+        // (a rollback does not take it back).
+        const db::pg::Result left = db::pg::exec(
+            m_pg, QStringLiteral("select 1 from pg_prepared_statements where name = 'wholedb_one'"), {});
+        if (PQntuples(left.get()) > 0)
+            run(m_pg, QStringLiteral("deallocate wholedb_one"));
+        QStringList names, marks;
+        int n = 0;
+        for (const Target& t : m_columns) {
+            names << quoted(t.column.name);
+            marks << QStringLiteral("$%1::%2").arg(++n).arg(t.column.type);
+        }
+        const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                                .arg(qualified(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        const db::pg::Result r(PQprepare(m_pg, "wholedb_one", sql.toUtf8().constData(), 0, nullptr));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+            throw db::pg::errorFrom(r.get(), m_pg);
+        m_prepared = true;
+    }
+
+    [[noreturn]] void refused(const PGresult* result, int sheetRow, const std::vector<std::optional<QByteArray>>& values)
     {
         const db::Error error = db::pg::errorFrom(result, m_pg);
         run(m_pg, QStringLiteral("rollback to savepoint wholedb_rows"));
         // The cell whose text its column's type does not take, when it is one.
-        for (int c = 0; c < int(m_columns.size()); ++c) {
-            const auto& v = row.values[size_t(c)];
+        for (int c = 0; c < int(m_columns.size()) && size_t(c) < values.size(); ++c) {
+            const auto& v = values[size_t(c)];
             if (!v)
                 continue;
             const char* value = v->constData();
@@ -388,21 +552,27 @@ private:
                 const db::Error cellError = db::pg::errorFrom(r.get(), m_pg);
                 throw WholeDbError(QStringLiteral("A(z) %1 munkalap %2 cellájának értéke nem tárolható a(z) %3 "
                                                   "oszlopban: %4")
-                                       .arg(q(m_table), cellName(row.sheetRow, m_columns[c].sheetColumn),
+                                       .arg(q(m_table), cellName(sheetRow, m_columns[c].sheetColumn),
                                             q(m_columns[c].column.name), cellError.message()));
             }
         }
         throw WholeDbError(QStringLiteral("A(z) %1 munkalap %2. sora nem tárolható: %3")
                                .arg(q(m_table))
-                               .arg(row.sheetRow + 1)
+                               .arg(sheetRow + 1)
                                .arg(error.message()));
     }
 
+    db::Connection& m_conn;
     PGconn* m_pg;
-    QString m_table, m_path;
+    QString m_table;
+    office::SheetStream& m_book;
     QVector<Target> m_columns;
-    int m_batchRows = 1;
-    std::vector<PendingRow> m_pending;
+    QStringList m_names;
+    std::vector<int> m_slotOfSheetColumn;          // sheet column -> index in m_columns
+    std::vector<const office::StreamCell*> m_slots;
+    QByteArray m_batch;                            // rows in COPY's text format
+    std::vector<int> m_batchRows;                  // their sheet rows
+    bool m_prepared = false;
 };
 
 void setSequences(PGconn* pg, const QString& table)
@@ -453,15 +623,15 @@ void ExportDatabase(db::Connection& connection, const QString& path, const Whole
                 throw WholeDbError(QStringLiteral("A(z) %1 tábla neve hosszabb %2 karakternél, nem lehet munkalap neve.")
                                        .arg(q(t))
                                        .arg(MaxSheetNameLength));
-        office::WorkbookWriter book(path, TablesSheet, true);
+        office::StreamWorkbookWriter book(path);
         int longest = 0;
-        office::CellFormat small;
-        small.fontSize = 8;
+        for (const QString& t : tables)
+            longest = std::max(longest, int(t.size()));
+        book.startSheet(TablesSheet, {{0, std::max(8.43, longest * 0.8 + 2)}});
         for (int i = 0; i < tables.size(); ++i) {
-            book.write(i, 0, tables[i], small);
-            longest = std::max(longest, int(tables[i].size()));
+            book.startRow(i);
+            book.text(0, tables[i].toStdString(), office::StreamWorkbookWriter::Small);
         }
-        book.setColumnWidth(0, std::max(8.43, longest * 0.8 + 2));
         if (progress.tables)
             progress.tables(0, int(tables.size()));
         for (int i = 0; i < tables.size(); ++i) {
@@ -477,28 +647,47 @@ void ExportDatabase(db::Connection& connection, const QString& path, const Whole
     connection.rollback();
 }
 
-QStringList ReadTableList(const QString& path)
+namespace {
+
+// The workbook, open on its "Táblák" sheet.
+std::unique_ptr<office::SheetStream> openExchangeBook(const QString& path)
 {
     if (office::Workbook::detect(path) == office::Workbook::Format::Unknown)
         throw WholeDbError(QStringLiteral("A(z) %1 fájl nem olvasható munkafüzet.").arg(q(QFileInfo(path).fileName())));
-    std::unique_ptr<office::SheetReader> reader;
     try {
-        reader = std::make_unique<office::SheetReader>(path, TablesSheet);
-    } catch (const office::Error&) {
+        return std::make_unique<office::SheetStream>(path, TablesSheet, WorkbookHeldBudget);
+    } catch (const office::MissingSheetError&) {
         throw WholeDbError(QStringLiteral("A munkafüzetben nincs %1 munkalap.").arg(q(TablesSheet)));
+    } catch (const office::Error& e) {
+        throw WholeDbError(QStringLiteral("A munkafüzet nem olvasható: ") + QString::fromUtf8(e.what()));
     }
+}
+
+QStringList readTableList(office::SheetStream& reader)
+{
     QStringList names;
-    int row = -1;
-    QVector<office::Cell> cells;
-    while (reader->nextRow(row, cells)) {
-        if (row != names.size())
-            break;   // an empty row ends the list
-        const QString name = cells.value(0).text().trimmed();
-        if (name.isEmpty())
-            break;
-        names << name;
+    try {
+        int row = -1;
+        std::vector<office::StreamCell> cells;
+        while (reader.nextRow(row, cells)) {
+            if (row != names.size())
+                break;   // an empty row ends the list
+            const QString name = textOf(cellAt(cells, 0)).trimmed();
+            if (name.isEmpty())
+                break;
+            names << name;
+        }
+    } catch (const office::Error& e) {
+        throw WholeDbError(QStringLiteral("A munkafüzet nem olvasható: ") + QString::fromUtf8(e.what()));
     }
     return names;
+}
+
+} // namespace
+
+QStringList ReadTableList(const QString& path)
+{
+    return readTableList(*openExchangeBook(path));
 }
 
 QStringList ImportDatabase(db::Connection& connection, const QString& path, const WholeDbProgress& progress)
@@ -506,7 +695,10 @@ QStringList ImportDatabase(db::Connection& connection, const QString& path, cons
     PGconn* pg = connection.handle();
     if (!pg)
         throw db::Error(QStringLiteral("Nincs adatbázis-kapcsolat."));
-    const QStringList listed = ReadTableList(path);
+    // One open workbook for the list and every sheet: what it holds whole
+    // (shared texts, styles) is read once.
+    const std::unique_ptr<office::SheetStream> book = openExchangeBook(path);
+    const QStringList listed = readTableList(*book);
     const QStringList known = PublicTables(connection);
     const QSet<QString> knownSet(known.begin(), known.end());
     QStringList tables;
@@ -530,7 +722,7 @@ QStringList ImportDatabase(db::Connection& connection, const QString& path, cons
         if (progress.tables)
             progress.tables(0, int(order.size()));
         for (int i = 0; i < order.size(); ++i) {
-            TableLoader(pg, order[i], path).load(progress);
+            TableLoader(connection, order[i], *book).load(progress);
             if (progress.tables)
                 progress.tables(i + 1, int(order.size()));
         }

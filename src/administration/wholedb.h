@@ -3,8 +3,9 @@
 // "Táblák" lists the tables in column A from row 1 to the first empty cell;
 // each table has a sheet of its name with the column count in A1, the row
 // count in A2, the column names in row 1 from column B on and each row's
-// values, as the server's text form, in the rows under them (a null is an
-// empty cell).
+// values in the rows under them: whole numbers and truth values as typed
+// cells, the rest as the server's text form (a null is an empty cell).
+// Both directions stream: a sheet may reach the format's million rows.
 //
 //   administration::ExportDatabase(conn, "/tmp/db.xlsx");   // throws std::exception
 //   administration::ImportDatabase(conn, "/tmp/db.xlsx");   // one transaction, all or nothing
@@ -56,7 +57,7 @@ struct WholeDbProgress {
 QStringList PublicTables(db::Connection& connection);
 
 // Writes every table of the schema public into a new workbook at path, rows
-// read through a cursor in one consistent snapshot. A table or value that a
+// read by COPY in one consistent snapshot. A table or value that a
 // worksheet cannot hold stops it before the file is written.
 void ExportDatabase(db::Connection& connection, const QString& path, const WholeDbProgress& progress = {});
 
@@ -65,8 +66,9 @@ QStringList ReadTableList(const QString& path);
 
 // Empties the database and loads the listed tables from the workbook in one
 // transaction: parents before the tables that refer to them, each table
-// named once, the key sequences set past the loaded keys. Any failure rolls
-// the whole of it back. Returns the table list as the workbook gives it.
+// named once, rows by COPY (a refused batch again row by row, to name the
+// row), the key sequences set past the loaded keys. Any failure rolls the
+// whole of it back. Returns the table list as the workbook gives it.
 QStringList ImportDatabase(db::Connection& connection, const QString& path, const WholeDbProgress& progress = {});
 
 // "ZelvoNet adatbázis exportálása Excelbe".

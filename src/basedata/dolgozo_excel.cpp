@@ -97,7 +97,14 @@ QVector<WorkbookRow> ReadWorkbookRows(const QString& path, int columns)
             }
             rows << r;
         }
+    } catch (const office::LimitError& e) {
+        // The reason says which limit, so that the user knows it is the file's size.
+        throw ImportError(UnreadableWorkbookMessage() + QLatin1Char('\n') + QString::fromUtf8(e.what()));
     } catch (const office::Error&) {
+        throw ImportError(UnreadableWorkbookMessage());
+    } catch (const std::exception&) {
+        // Memory running out while the rows are kept, or any other failure:
+        // the import stops with nothing staged.
         throw ImportError(UnreadableWorkbookMessage());
     }
     return rows;

@@ -34,7 +34,8 @@ QString UnreadableWorkbookMessage();   // "A kiválasztott fájl nem olvasható 
 // The data rows of an import workbook's active sheet (else its first): from
 // row 2 down to the first row whose column A is empty (or that is missing),
 // `columns` cells each. Throws ImportError(UnreadableWorkbookMessage()) for a
-// file that is no readable workbook.
+// file that is no readable workbook or whose reading fails in any way; for
+// one beyond the reader's limits the message names the limit on a second line.
 struct WorkbookRow {
     int number = 0;            // the workbook's row number (2 for the first)
     QVector<QVariant> cells;   // office::Cell values, `columns` of them

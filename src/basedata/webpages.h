@@ -5,6 +5,10 @@
 
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
+class QWebEngineLoadingInfo;
+class QWebEngineProfile;
+class QWebEngineView;
 
 namespace core {
 class App;
@@ -23,10 +27,20 @@ QUrl WebPageUrl(const QString& scheme, const QString& host, const QString& path)
 // valid http and https addresses go, anything else is refused (false).
 bool OpenInBrowser(const QUrl& url);
 
-// A public reference page the user reads in the system's browser: showing
-// the window hands its start address over, and the window shows the address
-// as a link, "Kilépés" (and Esc) and help. The host is the setting
-// `HostKey` of section [Install] in zelvonet.ini (default `DefaultHost`).
+// A public reference page the user reads inside the window: the browser
+// `WebBrowser1` opens the start address when the window is shown, "Vissza a
+// főoldalra" (where shown) goes back to it, "Kilépés" and Esc close, and the
+// address also stands below as a link to the system's browser. The host is
+// the setting `HostKey` of section [Install] in zelvonet.ini (default
+// `DefaultHost`). When the address is missing or cannot be reached the
+// browser shows a page of the window's own that says so.
+//
+// The browser is made when the window is first shown, so that a client that
+// never opens the window never starts the web engine. It keeps nothing on
+// disk (a profile of its own without a storage name: cookies and cache live
+// in memory for the session), refuses downloads, opens no windows (a link
+// meant for a new window opens in the same view, scripts open nothing), and
+// navigates to http and https addresses only.
 class TFormWebPage : public ui::Form {
     Q_OBJECT
 public:
@@ -41,9 +55,10 @@ public:
     };
 
     TFormWebPage(core::App& app, const Page& page, QWidget* parent = nullptr);
+    ~TFormWebPage() override;
 
+    QWebEngineView* WebBrowser1 = nullptr;   // made on the first show
     QLabel* LabelAddress = nullptr;   // the address as a link, or why there is none
-    QLabel* LabelHint = nullptr;
     QToolButton* SpeedButtonCancel = nullptr;   // "Kilépés"
     QToolButton* SpeedButtonPrint = nullptr;    // "Vissza a főoldalra"
     QToolButton* SpeedButtonHelp = nullptr;
@@ -52,7 +67,7 @@ public:
     QString HostSetting() const;
     // The start address from the settings; invalid when the host setting is missing or unusable.
     QUrl StartUrl() const;
-    // Hands the start address to the browser (nothing when there is none).
+    // Opens the start address in the browser, or the page that says why there is none.
     void Navigate();
     void SpeedButtonHelpClick();
 
@@ -61,8 +76,17 @@ protected:
     bool onKeyPress(QKeyEvent* event) override;
 
 private:
+    void createBrowser();
+    void loadingChanged(const QWebEngineLoadingInfo& info);
+    // Shows a page of the window's own: a title and a paragraph (HTML-escaped here).
+    void showNotice(const QString& title, const QString& text);
+    // Why there is no start address, in a sentence.
+    QString missingAddressText() const;
+
     core::App& m_app;
     Page m_page;
+    QVBoxLayout* m_column = nullptr;
+    QWebEngineProfile* m_profile = nullptr;
 };
 
 // "Internetes FEOR kereső": the statistics office's FEOR-08 search.

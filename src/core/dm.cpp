@@ -111,23 +111,26 @@ void TDM::attach(const db::ConnectionParams& params)
 
 bool TDM::maintainSchema()
 {
-    // Maintenance runs only while nobody is logged in anywhere; an empty
-    // database has no users table yet and is always built.
-    if (TableExists(QStringLiteral("zelvo_user"))) {
-        ZQueryUser_Login.close();
-        ZQueryUser_Login.open();
-        const bool someoneLoggedIn = !ZQueryUser_Login.isEmpty();
-        ZQueryUser_Login.close();
-        if (someoneLoggedIn)
-            return true;
-    }
-
     SchemaMaintenance maintenance(ZConnection, m_app.settings.ExePath, m_app.progress());
-    const QString version = GetVersionText().mid(4).trimmed();
     SchemaMaintenance::RunResult r;
+    // Any refusal of the server here (a schema the client's role may not
+    // use, a users table of another shape) ends the start-up with the
+    // message, never with an exception out of the program.
     try {
+        // Maintenance runs only while nobody is logged in anywhere; an empty
+        // database has no users table yet and is always built.
+        if (TableExists(QStringLiteral("zelvo_user"))) {
+            ZQueryUser_Login.close();
+            ZQueryUser_Login.open();
+            const bool someoneLoggedIn = !ZQueryUser_Login.isEmpty();
+            ZQueryUser_Login.close();
+            if (someoneLoggedIn)
+                return true;
+        }
+        const QString version = GetVersionText().mid(4).trimmed();
         r = maintenance.run(version, m_app.settings.LoginName);
     } catch (const db::Error& e) {
+        ZQueryUser_Login.close();
         ui::Dialogs::message(QStringLiteral("Az adatbázis ellenőrzése nem sikerült:\r") + e.message());
         return false;
     }

@@ -36,7 +36,42 @@ bool decode(const QByteArray& text, int expectedSize, QByteArray& out)
 
 } // namespace
 
-QString VerifyMinisign(const QString& filePath, const QString& signaturePath, const QString& publicKeyPath)
+namespace {
+
+// Reads a file in pieces into the BLAKE2b-512 hash minisign signs; with a
+// copy path the same pieces go into that new file (one pass over the bytes).
+bool hashFile(const QString& filePath, const QString& copyPath, QByteArray& digest)
+{
+    if (sodium_init() < 0)
+        return false;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QFile copy(copyPath);
+    if (!copyPath.isEmpty() && !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(buffer.constData()), quint64(n));
+        if (copy.isOpen() && copy.write(buffer.constData(), n) != n)
+            return false;
+    }
+    if (copy.isOpen() && !copy.flush())
+        return false;
+    digest.resize(crypto_generichash_BYTES_MAX);
+    crypto_generichash_final(&state, reinterpret_cast<unsigned char*>(digest.data()), size_t(digest.size()));
+    return true;
+}
+
+// Checks the hash of a file's bytes against the signature.
+QString verifyDigest(const QByteArray& digest, const QString& signaturePath, const QString& publicKeyPath)
 {
     if (sodium_init() < 0)
         return QStringLiteral("libsodium could not be initialised");
@@ -66,25 +101,9 @@ QString VerifyMinisign(const QString& filePath, const QString& signaturePath, co
     const auto* publicKey = reinterpret_cast<const unsigned char*>(key.constData() + 2 + KeyIdBytes);
     const QByteArray fileSignature = signature.mid(2 + KeyIdBytes);
 
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read the file");
-    crypto_generichash_state state;
-    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = file.read(buffer.data(), buffer.size());
-        if (n < 0)
-            return QStringLiteral("cannot read the file");
-        if (n == 0)
-            break;
-        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(buffer.constData()), quint64(n));
-    }
-    unsigned char hash[crypto_generichash_BYTES_MAX];
-    crypto_generichash_final(&state, hash, sizeof hash);
-
-    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(fileSignature.constData()), hash, sizeof hash,
-                                    publicKey) != 0)
+    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(fileSignature.constData()),
+                                    reinterpret_cast<const unsigned char*>(digest.constData()),
+                                    quint64(digest.size()), publicKey) != 0)
         return QStringLiteral("the file does not match its signature");
     const QByteArray signedComment = fileSignature + sigLines[2].mid(trustedPrefix.size());
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(globalSignature.constData()),
@@ -92,6 +111,25 @@ QString VerifyMinisign(const QString& filePath, const QString& signaturePath, co
                                     quint64(signedComment.size()), publicKey) != 0)
         return QStringLiteral("the trusted comment does not match its signature");
     return {};
+}
+
+} // namespace
+
+QString VerifyMinisign(const QString& filePath, const QString& signaturePath, const QString& publicKeyPath)
+{
+    QByteArray digest;
+    if (!hashFile(filePath, QString(), digest))
+        return QStringLiteral("cannot read the file");
+    return verifyDigest(digest, signaturePath, publicKeyPath);
+}
+
+QString CopyAndVerifyMinisign(const QString& filePath, const QString& copyPath, const QString& signaturePath,
+                              const QString& publicKeyPath)
+{
+    QByteArray digest;
+    if (!hashFile(filePath, copyPath, digest))
+        return QStringLiteral("cannot copy the file");
+    return verifyDigest(digest, signaturePath, publicKeyPath);
 }
 
 } // namespace core

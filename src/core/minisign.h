@@ -15,4 +15,10 @@ namespace core {
 // genuine, otherwise why not (for the log; the user sees one message).
 QString VerifyMinisign(const QString& filePath, const QString& signaturePath, const QString& publicKeyPath);
 
+// The same check made on the bytes as they are copied into copyPath, a new
+// file (an existing one is refused): what is checked is what the copy holds,
+// read once. Empty when the copy is genuine.
+QString CopyAndVerifyMinisign(const QString& filePath, const QString& copyPath, const QString& signaturePath,
+                              const QString& publicKeyPath);
+
 } // namespace core

@@ -11,6 +11,7 @@
 #include "platform/ui/wait_cursor.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -93,6 +94,200 @@ db::DataSet* RecordList::UserRow() const
     return users.isActive() && !users.isEmpty() ? &users : nullptr;
 }
 
+namespace {
+
+// A list statement without its page's limit line, for telling whether two pages belong to one list.
+QStringList withoutLimit(QStringList sql)
+{
+    for (QString& line : sql)
+        if (line.startsWith(QLatin1String("  LIMIT")))
+            line.clear();
+    return sql;
+}
+
+// How a paged list reads a deep page, so that the last page costs about what
+// the first does: by key from the page shown before it (the rows after its
+// last row, before its first row, or from its first row on, through an index
+// on the order columns), or from the list's end when fewer rows lie behind
+// the page than before it (the order turned round with LIMIT, the rows put
+// back in the list's order). Whatever the server returns is checked against
+// the row count counted afresh; a page that does not fit (a NULL in the sort
+// column the key bound cannot see, rows added or removed meanwhile) is read
+// again with OFFSET. Only RecordList::ReopenAtSameKey's opens read this way;
+// every other open, and page 1, read with OFFSET as before.
+class PageReader : public QObject {
+public:
+    static constexpr const char* Name = "zelvo_page_reader";
+
+    static PageReader& of(QObject* list)
+    {
+        auto* reader = static_cast<PageReader*>(
+            list->findChild<QObject*>(QLatin1String(Name), Qt::FindDirectChildrenOnly));
+        return reader ? *reader : *new PageReader(list);
+    }
+
+    enum class Read { Offset, ByKey, FromEnd };
+
+    bool direct = false;   // the open under way may read by key or from the end
+    bool retry = false;    // the page read that way did not fit: the next open reads it with OFFSET
+    bool counted = false;  // the open's rows were counted afresh by check()
+
+    // First in beforeOpen: puts back the list's own statement where an open
+    // that failed left the page's rewrite behind.
+    void restore(db::Query& q)
+    {
+        if (!m_pagedSql.isEmpty() && q.sql() == m_pagedSql)
+            q.sql() = m_baseSql;
+        m_pagedSql.clear();
+        m_read = Read::Offset;
+        counted = false;
+    }
+
+    // In beforeOpen, once the statement has its order and OFFSET limit line:
+    // rewrites it for reading the page directly when it can.
+    void plan(db::Query& q, int page, int limit, int rowCount, const QString& key)
+    {
+        if (!direct || retry || page <= 1)
+            return;
+        const QStringList base = q.sql();
+        QStringList paged = base;
+        if (!byKey(q, paged, page, limit, key) && !fromEnd(paged, page, limit, rowCount))
+            return;
+        m_baseSql = base;
+        m_pagedSql = paged;
+        q.sql() = paged;
+    }
+
+    // In afterOpen: puts the list's own statement back. False when the page
+    // read directly does not fit the fresh count (then retry is set);
+    // `rowCount` is the fresh count when `counted`.
+    bool check(db::Query& q, TDM& dm, int page, int limit, int& rowCount)
+    {
+        if (!m_pagedSql.isEmpty() && q.sql() == m_pagedSql)
+            q.sql() = m_baseSql;   // the count and the next page start from the list's own statement
+        m_pagedSql.clear();
+        counted = false;
+        if (m_read == Read::Offset)
+            return true;
+        const Read read = m_read;
+        m_read = Read::Offset;
+        const int count = dm.GetSQLRowCount(q);
+        const qint64 expected = std::clamp<qint64>(count - qint64(page - 1) * limit, 0, limit);
+        const bool fits = read == Read::FromEnd ? count == m_countPlanned : q.recordCount() == expected;
+        if (!fits || expected == 0) {
+            retry = true;
+            m_shown = {};
+            return false;
+        }
+        rowCount = count;
+        counted = true;
+        return true;
+    }
+
+    // After a page is shown: what the next page by key starts from.
+    void remember(db::Query& q, int page, int limit, const QString& key)
+    {
+        m_shown = {};
+        if (q.isEmpty())
+            return;
+        ShownPage shown;
+        shown.columns = sqlpaging::KeyColumns(q.sql(), key, shown.descending);
+        if (shown.columns.isEmpty())
+            return;
+        std::vector<int> fields;
+        for (const QString& column : std::as_const(shown.columns)) {
+            const db::Field* f = q.findField(column.mid(column.lastIndexOf(QLatin1Char('.')) + 1));
+            if (!f)
+                return;
+            fields.push_back(f->index());
+        }
+        const int last = q.recordCount() - 1;
+        for (int index : fields) {
+            shown.first << q.valueAt(0, index);
+            shown.last << q.valueAt(last, index);
+        }
+        shown.page = page;
+        shown.limit = limit;
+        shown.sql = withoutLimit(q.sql());
+        for (const QString& name : q.paramNames())
+            shown.params << q.param(name);
+        m_shown = shown;
+    }
+
+private:
+    explicit PageReader(QObject* list) : QObject(list) { setObjectName(QLatin1String(Name)); }
+
+    struct ShownPage {
+        int page = 0;
+        int limit = 0;            // rows per page it was read with
+        QStringList sql;          // the list statement, without its limit line
+        QVariantList params;
+        QStringList columns;      // the order columns it can be paged by key with
+        bool descending = false;
+        QVariantList first, last; // their values in the page's first and last row
+    };
+
+    // By key from a row of the page shown just before (or of the same page),
+    // when the list, its parameters and its page size are the same.
+    bool byKey(db::Query& q, QStringList& sql, int page, int limit, const QString& key)
+    {
+        bool descending = false;
+        const QStringList columns = sqlpaging::KeyColumns(sql, key, descending);
+        const int step = page - m_shown.page;
+        if (columns.isEmpty() || columns != m_shown.columns || limit != m_shown.limit || qAbs(step) > 1
+            || m_shown.sql != withoutLimit(sql))
+            return false;
+        QVariantList params;
+        for (const QString& name : q.paramNames())
+            params << q.param(name);
+        const QVariantList& values = step > 0 ? m_shown.last : m_shown.first;
+        if (params != m_shown.params || values.size() != columns.size()
+            || std::any_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); }))
+            return false;   // a NULL has no place in a row comparison
+        const sqlpaging::KeyBound bound = step > 0 ? sqlpaging::KeyBound::After
+                                          : step == 0 ? sqlpaging::KeyBound::From
+                                                      : sqlpaging::KeyBound::Before;
+        const QString prefix = QStringLiteral("zelvo_page_");
+        QStringList keyed = sql;
+        if (!sqlpaging::AddKeyBound(keyed, columns, descending, bound, prefix))
+            return false;
+        const QString limitLine = sqlpaging::LimitLine(limit, 0, false);
+        if (bound == sqlpaging::KeyBound::Before) {
+            if (!sqlpaging::ReadFromEnd(keyed, limitLine))
+                return false;
+        } else {
+            sqlpaging::SetLimitLine(keyed, limitLine);
+        }
+        sql = keyed;
+        q.sql() = sql;   // the bound's parameters exist from here on
+        for (int i = 0; i < values.size(); ++i)
+            q.setParam(prefix + QString::number(i), values[i]);
+        m_read = Read::ByKey;
+        return true;
+    }
+
+    // From the list's end, by the row count of the page shown before.
+    bool fromEnd(QStringList& sql, int page, int limit, int rowCount)
+    {
+        const qint64 before = qint64(page - 1) * limit;
+        const qint64 onPage = qMin<qint64>(limit, rowCount - before);
+        const qint64 behind = rowCount - before - onPage;
+        if (onPage <= 0 || behind >= before
+            || !sqlpaging::ReadFromEnd(sql, sqlpaging::ReversedLimitLine(int(onPage), behind)))
+            return false;
+        m_countPlanned = rowCount;
+        m_read = Read::FromEnd;
+        return true;
+    }
+
+    Read m_read = Read::Offset;
+    int m_countPlanned = 0;             // the row count a read from the end was planned with
+    QStringList m_baseSql, m_pagedSql;  // the list's statement and the page's rewrite of it
+    ShownPage m_shown;
+};
+
+} // namespace
+
 // --- wiring ------------------------------------------------------------------
 
 void RecordList::bind()
@@ -107,9 +302,15 @@ void RecordList::bind()
 
     db::Query& q = *m_query;
     q.beforeOpen = [this](db::DataSet&) {
-        if (isPaged())
-            dm().SetSQLLimit(*m_query, m_page - 1, m_app.settings.LimitOff,
-                             config.orderKey.isEmpty() ? keyField() : config.orderKey);
+        if (!isPaged())
+            return;
+        db::Query& query = *m_query;
+        PageReader& reader = PageReader::of(this);
+        const QString orderKey = config.orderKey.isEmpty() ? keyField() : config.orderKey;
+        reader.restore(query);
+        dm().SetSQLLimit(query, m_page - 1, m_app.settings.LimitOff, orderKey);
+        if (!m_app.settings.LimitOff)
+            reader.plan(query, m_page, Limit(), m_rowCount, orderKey);
     };
     q.afterOpen = [this](db::DataSet& ds) {
         bool columnsChanged = false;
@@ -125,7 +326,13 @@ void RecordList::bind()
         }
         if (columnsChanged && grid)
             grid->setDataSource(m_source);   // the grid built its columns before the labels were set
+        PageReader& reader = PageReader::of(this);
+        if (isPaged() && !reader.check(*m_query, dm(), m_page, Limit(), m_rowCount))
+            return;   // ReopenAtSameKey reads the page again with OFFSET
         updatePagingBar();
+        reader.counted = false;
+        if (isPaged() && !m_app.settings.LimitOff)
+            reader.remember(*m_query, m_page, Limit(), config.orderKey.isEmpty() ? keyField() : config.orderKey);
         setEditButtons(false);
         if (afterOpen)
             afterOpen();
@@ -344,6 +551,8 @@ void RecordList::updatePagingBar()
     const int onPage = q.recordCount();
     if (!isPaged() || m_app.settings.LimitOff)
         m_rowCount = onPage;
+    else if (PageReader::of(this).counted)
+        ;   // counted afresh with the page read directly
     else if (onPage > 0 && onPage < limit)
         m_rowCount = (m_page - 1) * limit + onPage;
     else
@@ -629,7 +838,21 @@ void RecordList::ReopenAtSameKey(db::LocateMode mode)
     {
         ui::WaitCursor wait;
         q.close();
-        q.open();
+        // A deep page by key or from the list's end; one that does not fit is read again with OFFSET.
+        PageReader& reader = PageReader::of(this);
+        reader.direct = true;
+        try {
+            q.open();
+            reader.direct = false;
+            if (reader.retry) {
+                q.close();
+                q.open();
+            }
+        } catch (...) {
+            reader.direct = reader.retry = false;
+            throw;
+        }
+        reader.retry = false;
     }
     if (value.isValid() && !q.isEmpty())
         q.locate(key, value, mode);

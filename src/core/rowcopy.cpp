@@ -6,7 +6,11 @@
 #include "platform/ui/dialogs.h"
 
 #include <QDate>
+#include <QHash>
+#include <QMutex>
 #include <QTime>
+
+#include <libpq-fe.h>
 
 namespace core {
 
@@ -21,8 +25,51 @@ struct Column {
     bool isText = false;
 };
 
-// The columns of a table in their order, read from the catalogue.
+// The column lists read so far, for one database session (a reconnect or
+// another connection starts afresh). The forms copy the same few tables
+// again and again, and the catalogue changes only with the schema: the
+// start-up's updates run before any copy, and what changes it later (the
+// SQL console, update scripts) calls ForgetTableColumns; a failed copy
+// forgets them too.
+struct ColumnCache {
+    QMutex mutex;
+    const PGconn* handle = nullptr;
+    int backendPid = 0;
+    QHash<QString, QVector<Column>> tables;
+};
+
+ColumnCache& columnCache()
+{
+    static ColumnCache cache;
+    return cache;
+}
+
+QVector<Column> readColumns(db::Connection& connection, const QString& table);
+
+// The columns of a table in their order, from the cache or the catalogue.
 QVector<Column> columnsOf(db::Connection& connection, const QString& table)
+{
+    ColumnCache& cache = columnCache();
+    const PGconn* handle = connection.handle();
+    const int pid = handle ? PQbackendPID(handle) : 0;
+    {
+        QMutexLocker lock(&cache.mutex);
+        if (cache.handle != handle || cache.backendPid != pid) {
+            cache.tables.clear();
+            cache.handle = handle;
+            cache.backendPid = pid;
+        }
+        if (const auto it = cache.tables.constFind(table); it != cache.tables.constEnd())
+            return *it;
+    }
+    QVector<Column> columns = readColumns(connection, table);
+    QMutexLocker lock(&cache.mutex);
+    if (cache.handle == handle && cache.backendPid == pid)
+        cache.tables.insert(table, columns);
+    return columns;
+}
+
+QVector<Column> readColumns(db::Connection& connection, const QString& table)
 {
     db::Query q(&connection);
     q.setSql(QStringLiteral(
@@ -197,8 +244,16 @@ QVariant RowCopy::copy(db::Connection& connection, const QVariant& sourceKey) co
     } catch (...) {
         if (ownTransaction)
             connection.rollback();
+        ForgetTableColumns();   // a column list may have gone out of date
         throw;
     }
+}
+
+void ForgetTableColumns()
+{
+    ColumnCache& cache = columnCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.tables.clear();
 }
 
 void ShowCopyFailure(const std::exception& e)

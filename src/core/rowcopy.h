@@ -56,6 +56,12 @@ struct RowCopy {
     QVariant copy(db::Connection& connection, const QVariant& sourceKey) const;
 };
 
+// RowCopy reads each table's columns from the catalogue once per database
+// session; whatever changes the schema afterwards (the SQL console, update
+// scripts run from the program) calls this so that the next copy reads them
+// again.
+void ForgetTableColumns();
+
 // The message a form shows when a copy failed: "A másolás nem sikerült!" and
 // the database's text.
 void ShowCopyFailure(const std::exception& e);

@@ -47,14 +47,23 @@ bool SchemaMaintenance::TableExists(const QString& tableName)
                        {tableName}).isValid();
 }
 
-bool SchemaMaintenance::runScript(const QString& path, const std::function<void()>& alsoInTransaction)
+std::optional<QString> ReadSqlScript(const QString& path, QString* error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        m_failureText = QStringLiteral("A fájl nem nyitható meg: ") + QDir::toNativeSeparators(path);
-        return false;
+        if (error)
+            *error = QStringLiteral("A fájl nem nyitható meg: ") + QDir::toNativeSeparators(path);
+        return std::nullopt;
     }
-    const QString sql = os::decodeUtf8OrWindows1250(f.readAll());
+    return os::decodeUtf8OrWindows1250(f.readAll());
+}
+
+bool SchemaMaintenance::runScript(const QString& path, const std::function<void()>& alsoInTransaction)
+{
+    const std::optional<QString> text = ReadSqlScript(path, &m_failureText);
+    if (!text)
+        return false;
+    const QString& sql = *text;
     try {
         m_db.startTransaction();
         m_db.executeScript(sql);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace core {
 
@@ -53,6 +54,11 @@ private:
     StartupProgress* m_progress;
     QString m_failedScript, m_failureText;
 };
+
+// The text of an SQL script file, as the start-up and the SQL console both
+// read it: UTF-8 (with or without a byte-order mark) or, when the bytes are
+// not UTF-8, Windows-1250. Nothing, and *error set, when it cannot be read.
+std::optional<QString> ReadSqlScript(const QString& path, QString* error = nullptr);
 
 // The key of the advisory lock that the schema maintenance holds.
 constexpr qint64 SchemaLockKey = 0x5A656C766F4E6574LL; // "ZelvoNet"

@@ -104,6 +104,15 @@ QVector<LineInfo> scan(const QStringList& sql)
     return infos;
 }
 
+// The statement's text outside brackets and literals, line by line.
+QString topLevelText(const QVector<LineInfo>& infos)
+{
+    QString text;
+    for (const LineInfo& info : infos)
+        text += info.masked + QLatin1Char('\n');
+    return text;
+}
+
 bool startsWithWord(const QString& line, const char* word)
 {
     const QString t = line.trimmed();
@@ -145,6 +154,78 @@ QString bareColumn(const QString& item)
     return t;
 }
 
+// The lines [first, last] of the top-level ORDER BY clause; false when there is none.
+bool orderClause(const QVector<LineInfo>& infos, const QStringList& sql, int& first, int& last)
+{
+    first = firstTopLevel(infos, sql, "ORDER");
+    if (first < 0)
+        return false;
+    last = first;
+    for (int i = first + 1; i < sql.size() && !endsOrderClause(infos, i, sql); ++i)
+        if (!infos[i].masked.trimmed().isEmpty())
+            last = i;
+    return true;
+}
+
+// The clause's text from "order by" on, without comments, and the same text
+// with subqueries, strings and comments blanked (for finding the top-level
+// commas and keywords).
+void orderText(const QVector<LineInfo>& infos, const QStringList& sql, int first, int last, QString& text,
+               QString& masked)
+{
+    for (int i = first; i <= last; ++i) {
+        const int end = infos[i].commentAt < 0 ? int(sql[i].size()) : infos[i].commentAt;
+        text += sql[i].left(end) + QLatin1Char('\n');
+        masked += infos[i].masked.left(end) + QLatin1Char('\n');
+    }
+}
+
+int afterOrderBy(const QString& masked)
+{
+    static const QRegularExpression orderBy(QStringLiteral("^\\s*order\\s+by\\s"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = orderBy.match(masked);
+    return m.hasMatch() ? int(m.capturedEnd()) : -1;
+}
+
+// "select *" from one table (or one subquery): every result column is a
+// column of that table under its own name, which the order items can name.
+bool selectsAllOfOneTable(const QVector<LineInfo>& infos, const QStringList& sql)
+{
+    const int from = firstTopLevel(infos, sql, "FROM");
+    if (from < 0)
+        return false;
+    QString selectList;
+    for (int i = 0; i < from; ++i)
+        selectList += sql[i] + QLatin1Char(' ');
+    if (selectList.simplified().compare(QLatin1String("select *"), Qt::CaseInsensitive) != 0)
+        return false;
+    static const QRegularExpression join(QStringLiteral("\\bjoin\\b|,"), QRegularExpression::CaseInsensitiveOption);
+    for (int i = from; i < sql.size(); ++i) {
+        if (i > from && (isTopLevel(infos, i, "WHERE", sql) || isTopLevel(infos, i, "GROUP", sql)
+                         || isTopLevel(infos, i, "ORDER", sql) || endsOrderClause(infos, i, sql)))
+            break;
+        QString clause = infos[i].masked;
+        static const QRegularExpression whereOn(QStringLiteral("\\bwhere\\b.*$"), QRegularExpression::CaseInsensitiveOption);
+        clause.remove(whereOn);
+        if (join.match(clause).hasMatch())
+            return false;
+    }
+    return true;
+}
+
+bool isColumnName(const QString& expression)
+{
+    static const QRegularExpression column(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    return column.match(expression).hasMatch();
+}
+
+QString itemText(const OrderItem& item)
+{
+    return item.expression + (item.descending ? QStringLiteral(" desc") : QStringLiteral(" asc"))
+        + (item.nullsFirst ? QStringLiteral(" nulls first") : QStringLiteral(" nulls last"));
+}
+
 } // namespace
 
 int EffectiveLimit(int limitNum)
@@ -178,8 +259,8 @@ void EnsureKeyOrder(QStringList& sql, const QString& keyColumn)
     if (keyColumn.isEmpty() || sql.isEmpty())
         return;
     const QVector<LineInfo> infos = scan(sql);
-    const int order = firstTopLevel(infos, sql, "ORDER");
-    if (order < 0) {
+    int order = -1, last = -1;
+    if (!orderClause(infos, sql, order, last)) {
         for (int i = 1; i < sql.size(); ++i) {
             if (endsOrderClause(infos, i, sql)) {
                 sql.insert(i, QStringLiteral("order by ") + keyColumn);
@@ -190,22 +271,10 @@ void EnsureKeyOrder(QStringList& sql, const QString& keyColumn)
         return;
     }
 
-    int last = order;
-    for (int i = order + 1; i < sql.size() && !endsOrderClause(infos, i, sql); ++i)
-        if (!infos[i].masked.trimmed().isEmpty())
-            last = i;
-
     // The items of the clause, split at its top-level commas.
     QString text, masked;
-    for (int i = order; i <= last; ++i) {
-        const int end = infos[i].commentAt < 0 ? int(sql[i].size()) : infos[i].commentAt;
-        text += sql[i].left(end) + QLatin1Char('\n');
-        masked += infos[i].masked.left(end) + QLatin1Char('\n');
-    }
-    static const QRegularExpression orderBy(QStringLiteral("^\\s*order\\s+by\\s"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = orderBy.match(masked);
-    int from = m.hasMatch() ? int(m.capturedEnd()) : 0;
+    orderText(infos, sql, order, last, text, masked);
+    int from = qMax(0, afterOrderBy(masked));
     const QString key = bareColumn(keyColumn);
     for (int i = from; i <= text.size(); ++i) {
         if (i == text.size() || masked[i] == QLatin1Char(',')) {
@@ -225,9 +294,7 @@ QStringList RowCountSql(const QStringList& sql)
     if (sql.isEmpty())
         return sql;
     const QVector<LineInfo> infos = scan(sql);
-    QString topLevel;
-    for (const LineInfo& info : infos)
-        topLevel += info.masked + QLatin1Char('\n');
+    const QString topLevel = topLevelText(infos);
     static const QRegularExpression changesRows(
         QStringLiteral("\\b(DISTINCT|GROUP\\s+BY|HAVING|UNION|INTERSECT|EXCEPT)\\b"),
         QRegularExpression::CaseInsensitiveOption);
@@ -256,6 +323,178 @@ QStringList RowCountSql(const QStringList& sql)
         out[0] = QStringLiteral("select COUNT(*)");
     }
     return out;
+}
+
+QVector<OrderItem> OrderItems(const QStringList& sql)
+{
+    const QVector<LineInfo> infos = scan(sql);
+    int first = -1, last = -1;
+    if (!orderClause(infos, sql, first, last))
+        return {};
+    QString text, masked;
+    orderText(infos, sql, first, last, text, masked);
+    int from = afterOrderBy(masked);
+    if (from < 0)
+        return {};
+    static const QRegularExpression suffix(
+        QStringLiteral("(?:\\s+(asc|desc))?(?:\\s+nulls\\s+(first|last))?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression using_(QStringLiteral("\\busing\\b"), QRegularExpression::CaseInsensitiveOption);
+    QVector<OrderItem> items;
+    for (int i = from; i <= text.size(); ++i) {
+        if (i < text.size() && masked[i] != QLatin1Char(','))
+            continue;
+        QString itemMasked = masked.mid(from, i - from);
+        if (using_.match(itemMasked).hasMatch())
+            return {};   // an order by operator cannot be turned round here
+        // What the mask blanked (parentheses, strings) is part of the expression, never of the suffix.
+        for (int k = 0; k < itemMasked.size(); ++k)
+            if (itemMasked[k].isSpace() && !text[from + k].isSpace())
+                itemMasked[k] = QLatin1Char('x');
+        const QRegularExpressionMatch m = suffix.match(itemMasked);
+        OrderItem item;
+        item.expression = text.mid(from, m.capturedStart()).trimmed();
+        if (item.expression.isEmpty())
+            return {};
+        item.descending = m.captured(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        // The server's default: NULLs sort as larger than any value.
+        item.nullsFirst = m.captured(2).isEmpty() ? item.descending
+                                                  : m.captured(2).compare(QLatin1String("first"), Qt::CaseInsensitive) == 0;
+        items.push_back(item);
+        from = i + 1;
+    }
+    return items;
+}
+
+bool ReverseOrder(QStringList& sql)
+{
+    const QVector<OrderItem> items = OrderItems(sql);
+    if (items.isEmpty())
+        return false;
+    QStringList reversed;
+    for (OrderItem item : items) {
+        item.descending = !item.descending;
+        item.nullsFirst = !item.nullsFirst;
+        reversed << itemText(item);
+    }
+    const QVector<LineInfo> infos = scan(sql);
+    int first = -1, last = -1;
+    orderClause(infos, sql, first, last);
+    sql[first] = QStringLiteral("order by ") + reversed.join(QStringLiteral(", "));
+    for (int i = first + 1; i <= last; ++i)
+        sql[i].clear();
+    return true;
+}
+
+bool AddKeyBound(QStringList& sql, const QStringList& columns, bool descending, KeyBound bound,
+                 const QString& paramPrefix)
+{
+    if (sql.isEmpty() || columns.isEmpty())
+        return false;
+    const QVector<LineInfo> infos = scan(sql);
+    const QString topLevel = topLevelText(infos);
+    static const QRegularExpression changesRows(
+        QStringLiteral("\\b(DISTINCT|GROUP\\s+BY|HAVING|UNION|INTERSECT|EXCEPT|WINDOW)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression whereWord(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
+    const int from = firstTopLevel(infos, sql, "FROM");
+    if (from < 0 || !startsWithWord(sql[0], "SELECT") || changesRows.match(topLevel).hasMatch())
+        return false;
+    // Where the rows of the query end: the order clause, or the limit line.
+    int end = -1;
+    for (int i = from + 1; i < sql.size() && end < 0; ++i)
+        if (isTopLevel(infos, i, "ORDER", sql) || endsOrderClause(infos, i, sql))
+            end = i;
+    if (end < 0)
+        end = int(sql.size());
+    int where = -1;
+    for (int i = from; i < end; ++i) {
+        if (isTopLevel(infos, i, "WHERE", sql)) {
+            where = i;
+            break;
+        }
+        if (whereWord.match(infos[i].masked).hasMatch())
+            return false;   // a where clause that does not begin its line
+    }
+
+    QStringList params;
+    for (int i = 0; i < columns.size(); ++i)
+        params << QLatin1Char(':') + paramPrefix + QString::number(i);
+    const bool later = bound != KeyBound::Before;
+    const bool greater = later != descending;
+    const QString op = QLatin1String(greater ? ">" : "<") + QLatin1String(bound == KeyBound::From ? "=" : "");
+    const QString condition = QStringLiteral("(%1) %2 (%3)")
+                                  .arg(columns.join(QStringLiteral(", ")), op, params.join(QStringLiteral(", ")));
+    if (where < 0) {
+        sql.insert(end, QStringLiteral("where ") + condition);
+        return true;
+    }
+    // The existing condition in parentheses of its own, so that an OR in it
+    // does not swallow the bound.
+    int lastLine = where;
+    for (int i = where + 1; i < end; ++i)
+        if (!sql[i].trimmed().isEmpty())
+            lastLine = i;
+    const qsizetype at = sql[where].indexOf(whereWord);
+    sql[where].insert(at + 5, QLatin1String(" ("));
+    const QString close = QStringLiteral(") and (") + condition + QStringLiteral(") ");
+    const int comment = infos[lastLine].commentAt;
+    if (comment >= 0)
+        sql[lastLine].insert(comment + (lastLine == where ? 2 : 0), close);
+    else
+        sql[lastLine] += close;
+    return true;
+}
+
+QStringList KeyColumns(const QStringList& sql, const QString& keyColumn, bool& descending)
+{
+    // Every column of the table in the result under its own name: the order
+    // columns' values can be read from the row by name.
+    if (keyColumn.isEmpty() || !selectsAllOfOneTable(scan(sql), sql))
+        return {};
+    const QVector<OrderItem> items = OrderItems(sql);
+    if (items.isEmpty() || items.size() > 2)
+        return {};
+    QStringList columns;
+    for (const OrderItem& item : items) {
+        if (!isColumnName(item.expression) || item.descending != items.first().descending
+            || item.nullsFirst != item.descending)
+            return {};
+        columns << item.expression;
+    }
+    if (bareColumn(columns.last()).compare(bareColumn(keyColumn), Qt::CaseInsensitive) != 0)
+        return {};
+    descending = items.first().descending;
+    return columns;
+}
+
+bool ReadFromEnd(QStringList& sql, const QString& limitLine)
+{
+    if (!selectsAllOfOneTable(scan(sql), sql))
+        return false;
+    const QVector<OrderItem> items = OrderItems(sql);
+    if (items.isEmpty())
+        return false;
+    QStringList outer;
+    for (OrderItem item : items) {
+        if (!isColumnName(item.expression))
+            return false;
+        item.expression = bareColumn(item.expression);
+        outer << itemText(item);
+    }
+    QStringList reversed = sql;
+    if (!ReverseOrder(reversed))
+        return false;
+    SetLimitLine(reversed, limitLine);
+    sql = QStringList{QStringLiteral("select * from (")} + reversed
+        + QStringList{QStringLiteral(") zelvo_page"), QStringLiteral("order by ") + outer.join(QStringLiteral(", "))};
+    return true;
+}
+
+QString ReversedLimitLine(int limit, qint64 offset)
+{
+    if (offset <= 0)
+        return QStringLiteral("  LIMIT ") + QString::number(limit);
+    return QStringLiteral("  LIMIT %1 OFFSET %2").arg(limit).arg(offset);
 }
 
 } // namespace core::sqlpaging

@@ -7,6 +7,7 @@
 #include "core/formload.h"
 #include "core/formregistry.h"
 #include "core/update.h"
+#include "platform/db/error.h"
 #include "platform/office/rtf_reader.h"
 #include "platform/os/printers.h"
 #include "platform/os/single_instance_lock.h"
@@ -122,31 +123,39 @@ int runClient(int argc, char** argv, const std::function<void(App&)>& registerFo
     if (!CheckPrinter(app, splash))
         return 1;
 
-    if (!app.createDataModule())
+    // A database error anywhere in the start-up ends the program with its
+    // message, as a failed connection does, never by an uncaught exception.
+    try {
+        if (!app.createDataModule())
+            return 0;
+
+        TFormFomenu mainWindow(app);
+        registerCoreForms(app);
+        if (registerForms)
+            registerForms(app);
+        app.forms().createAll();
+
+        splash.showUpdateCheck(QStringLiteral("...folyamatban!"));
+        // An installation without an update location has nothing to ask.
+        const bool newVersion = update::Configured(app) && mainWindow.CheckForUpdate();
+        splash.showUpdateCheck(newVersion ? QStringLiteral("Új verzió érhető el!") : QStringLiteral("Ellenőrzés befejezve!"));
+        splash.repaint();
+        QThread::msleep(2000);
+        splash.hide();
+        app.setProgress(nullptr);
+
+        // The first showing is the login; it may end the program before the
+        // message loop runs.
+        ShowMaximised(mainWindow);
+        if (app.terminateRequested())
+            return app.exitCode();
+        const int exitCode = qapp.exec();
+        return app.terminateRequested() ? app.exitCode() : exitCode;
+    } catch (const db::Error& e) {
+        app.setProgress(nullptr);
+        ui::Dialogs::message(QStringLiteral("Adatbázis-hiba miatt a program leáll!\r") + e.message());
         return 0;
-
-    TFormFomenu mainWindow(app);
-    registerCoreForms(app);
-    if (registerForms)
-        registerForms(app);
-    app.forms().createAll();
-
-    splash.showUpdateCheck(QStringLiteral("...folyamatban!"));
-    // An installation without an update location has nothing to ask.
-    const bool newVersion = update::Configured(app) && mainWindow.CheckForUpdate();
-    splash.showUpdateCheck(newVersion ? QStringLiteral("Új verzió érhető el!") : QStringLiteral("Ellenőrzés befejezve!"));
-    splash.repaint();
-    QThread::msleep(2000);
-    splash.hide();
-    app.setProgress(nullptr);
-
-    // The first showing is the login; it may end the program before the
-    // message loop runs.
-    ShowMaximised(mainWindow);
-    if (app.terminateRequested())
-        return app.exitCode();
-    const int exitCode = qapp.exec();
-    return app.terminateRequested() ? app.exitCode() : exitCode;
+    }
 }
 
 } // namespace core

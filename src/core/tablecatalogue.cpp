@@ -4,6 +4,25 @@
 
 namespace core {
 
+int ColumnInfo::characters(const QString& text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    return n;
+}
+
+QString ColumnInfo::cut(const QString& text) const
+{
+    if (maxLength < 0 || text.size() <= maxLength)
+        return text;
+    qsizetype i = 0;
+    for (int n = 0; n < maxLength && i < text.size(); ++n)
+        i += text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(i);
+}
+
 int TableInfo::columnIndex(const QString& column) const
 {
     for (int i = 0; i < columns.size(); ++i)

@@ -24,6 +24,14 @@ struct ColumnInfo {
     QString type;        // the server's type name: int4, varchar, text, bool, date, numeric...
     int maxLength = -1;  // characters of a varchar/char column; -1 when unbounded
     bool notNull = false;
+
+    // The text cut to the column's width, counted in characters as the
+    // server counts them (a letter outside the basic plane is one, not two);
+    // the text itself when it fits. Bulk copies store a text that is too long
+    // this way rather than losing it.
+    QString cut(const QString& text) const;
+    // Characters of a text as the server counts them.
+    static int characters(const QString& text);
 };
 
 struct TableInfo {

@@ -170,9 +170,9 @@ QString StartInstaller(App& app)
         return {};
     QFile::setPermissions(privateDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString copy = privateDir.filePath(InstallerFileName);
-    if (!QFile::copy(downloaded, copy))
-        return {};
-    const QString why = VerifyMinisign(copy, folder + SignatureFileName, app.settings.ExePath + PublicKeyFileName);
+    // Copied and hashed in one pass: the hash checked is that of the copy's bytes.
+    const QString why = CopyAndVerifyMinisign(downloaded, copy, folder + SignatureFileName,
+                                              app.settings.ExePath + PublicKeyFileName);
     if (!why.isEmpty()) {
         qWarning("update: installer refused: %s", qPrintable(why));
         return {};

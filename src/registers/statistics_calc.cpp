@@ -88,9 +88,28 @@ const char* const kEmployers =
     "  select partner_kod from act where lk in ('0', '1', '2', '3', '4', '5')\n"
     ")\n";
 
-// Rows of a per-employee record table of the period, joined to their employee
-// on all three keys, for the employers in `employers`.
+// Rows of a per-employee record table of the period whose employee exists
+// under the row's employer and site, for the employers in `employers`; the
+// columns come from the record row alone.
+//
+// Both tests are semi-joins: the planner then estimates about one match per
+// record row, and hashes the employer list. Joined to dolgozo on the three
+// columns instead, it multiplied the three columns' selectivities into an
+// estimate of one row for the whole period and looped over the employer list
+// once per record row, which grew with the square of the data.
 QString recordRows(const QString& table, const QString& employers, const QString& columns)
+{
+    return QStringLiteral("  select %3\n"
+                          "  from %1 r\n"
+                          "  where r.datum_kelt between cast(:s as date) and cast(:e as date)\n"
+                          "    and r.%1_pkod in (select partner_kod from %2)\n"
+                          "    and exists (select 1 from dolgozo d where d.dolgozo_kod = r.%1_dkod\n"
+                          "                and d.dolgozo_pkod = r.%1_pkod and d.dolgozo_tkod = r.%1_tkod)\n")
+        .arg(table, employers, columns);
+}
+
+// The same rows joined to their employee, for counts by the employee's columns (d).
+QString recordRowsWithEmployee(const QString& table, const QString& employers, const QString& columns)
 {
     return QStringLiteral("  select %3\n"
                           "  from %1 r\n"
@@ -201,7 +220,7 @@ QString baseStatusSql()
                          "    where o.datum_kelt < cast(:s as date) and o.datum_ervenyes > cast(:e as date))\n"
                          ")\n"
                          "select %3\nfrom rows")
-              .arg(recordRows(QStringLiteral("dolgozo_alap"), QStringLiteral("ex"), columns), columns,
+              .arg(recordRowsWithEmployee(QStringLiteral("dolgozo_alap"), QStringLiteral("ex"), columns), columns,
                    cols.join(QStringLiteral(",\n       ")));
 }
 
@@ -282,10 +301,8 @@ void addRow(db::Query& q, QHash<QString, qint64>& out)
         out[q.field(i).name().toLower()] += q.field(i).asInteger();
 }
 
-void run(db::Connection& c, const QString& sql, const StatisticsQuery& query, QHash<QString, qint64>& out)
+void bindPeriod(db::Query& q, const StatisticsQuery& query)
 {
-    db::Query q(&c);
-    q.setSql(sql);
     for (const QString& name : q.paramNames()) {
         const QString n = name.toLower();
         if (n == QLatin1String("s"))
@@ -297,10 +314,24 @@ void run(db::Connection& c, const QString& sql, const StatisticsQuery& query, QH
         else if (n == QLatin1String("p"))
             q.setParam(name, query.filterPartner ? query.partner : QVariant());
     }
+}
+
+void run(db::Connection& c, const QString& sql, const StatisticsQuery& query, QHash<QString, qint64>& out)
+{
+    db::Query q(&c);
+    q.setSql(sql);
+    bindPeriod(q, query);
     q.readOnly = true;
     q.open();
     addRow(q, out);
     q.close();
+}
+
+const QStringList& statements()
+{
+    static const QStringList all{employerSql(), baseStatusSql(), examinationSql(), careSql(),
+                                 QString::fromUtf8(kAllStaffSql)};
+    return all;
 }
 
 } // namespace
@@ -466,10 +497,7 @@ QHash<QString, qint64> ComputeStatistics(db::Connection& c, const StatisticsQuer
     const QString problem = PeriodProblem(query.start, query.end);
     if (!problem.isEmpty())
         throw db::Error(problem);
-    static const QStringList statements = [] {
-        return QStringList{employerSql(), baseStatusSql(), examinationSql(), careSql(), QString::fromUtf8(kAllStaffSql)};
-    }();
-    const int stages = int(statements.size());
+    const int stages = int(statements().size());
     QHash<QString, qint64> raw;
     // One snapshot for every statement: a run during other workstations'
     // posts counts each record in all sections or in none.
@@ -479,7 +507,7 @@ QHash<QString, qint64> ComputeStatistics(db::Connection& c, const StatisticsQuer
         if (progress)
             progress(0, stages);
         for (int i = 0; i < stages; ++i) {
-            run(c, statements[i], query, raw);
+            run(c, statements()[i], query, raw);
             if (progress)
                 progress(i + 1, stages);
         }
@@ -512,6 +540,24 @@ QHash<QString, qint64> ComputeStatistics(db::Connection& c, const StatisticsQuer
     out["_3_2_g_ossz"] = sum(numbered(QStringLiteral("_3_2_g_"), 1, 10, true));
     out["_3_3_v_ossz"] = sum(numbered(QStringLiteral("_3_3_v_"), 1, 9, true) << QStringLiteral("_3_3_v_egyeb"));
     return out;
+}
+
+QStringList ExplainStatistics(db::Connection& c, const StatisticsQuery& query)
+{
+    QStringList plans;
+    for (const QString& sql : statements()) {
+        db::Query q(&c);
+        q.setSql(QStringLiteral("explain ") + sql);
+        bindPeriod(q, query);
+        q.readOnly = true;
+        q.open();
+        QStringList lines;
+        for (; !q.eof(); q.next())
+            lines << q.field(0).asString();
+        q.close();
+        plans << lines.join(QLatin1Char('\n'));
+    }
+    return plans;
 }
 
 } // namespace registers

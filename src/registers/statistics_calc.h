@@ -60,6 +60,10 @@ using StatisticsProgress = std::function<void(int done, int stages)>;
 QHash<QString, qint64> ComputeStatistics(db::Connection& connection, const StatisticsQuery& query,
                                          const StatisticsProgress& progress = {});
 
+// The server's plan (EXPLAIN) of each statement of a run for the query, in
+// the order they run; for checking that the counting stays linear in the data.
+QStringList ExplainStatistics(db::Connection& connection, const StatisticsQuery& query);
+
 // The refusal of a period (empty bound, start after end) as shown to the
 // user; "" when the period can be counted.
 QString PeriodProblem(const QDate& start, const QDate& end);

@@ -6,6 +6,7 @@
 #include "restore/postgres_tools.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+#include <limits>
+
 namespace restore {
 
 namespace {
@@ -25,6 +29,39 @@ namespace {
 const char* const kUnchanged = "Az adatbázis nem változott.";
 
 void tell(const QString& text) { ui::Dialogs::message(text); }
+
+bool hasColumn(db::Connection& c, const char* column)
+{
+    // The view as the session's search path finds it, like the count below.
+    return c.scalar(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = 'pg_stat_activity'::regclass "
+                                   "AND attname = $1 AND NOT attisdropped"),
+                    {QString::fromLatin1(column)})
+        .isValid();
+}
+
+} // namespace
+
+int OtherSessions(db::Connection& c)
+{
+    // pg_stat_activity names the process "procpid" before 9.2 and "pid"
+    // after; it lists background processes too, told apart by backend_type
+    // from 10 on. Before 10 only the autovacuum workers share the database
+    // with the clients, and their query tells them.
+    const QString pid = hasColumn(c, "pid") ? QStringLiteral("pid") : QStringLiteral("procpid");
+    QString clients;
+    if (hasColumn(c, "backend_type"))
+        clients = QStringLiteral(" AND backend_type = 'client backend'");
+    else if (hasColumn(c, "query"))
+        clients = QStringLiteral(" AND coalesce(query, '') NOT LIKE 'autovacuum:%'");
+    else if (hasColumn(c, "current_query"))
+        clients = QStringLiteral(" AND coalesce(current_query, '') NOT LIKE 'autovacuum:%'");
+    return c.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                   "AND %1 <> pg_backend_pid()%2")
+                        .arg(pid, clients))
+        .toInt();
+}
+
+namespace {
 
 // The title strip: pressing the mouse on it moves the window, through the
 // window system (X11 and Wayland both allow it this way).
@@ -44,21 +81,29 @@ protected:
     }
 };
 
-// Marks the form busy for the length of a restore, however it ends.
+// Marks the form busy for the length of a restore, however it ends; the
+// stop button works only then.
 struct BusyScope {
     bool& busy;
     QPushButton* button;
-    BusyScope(bool& b, QPushButton* btn) : busy(b), button(btn)
+    QPushButton* stop;
+    BusyScope(bool& b, QPushButton* btn, QPushButton* stopButton) : busy(b), button(btn), stop(stopButton)
     {
         busy = true;
         button->setDown(true);
+        stop->setEnabled(true);
     }
     ~BusyScope()
     {
         busy = false;
         button->setDown(false);
+        stop->setEnabled(false);
     }
 };
+
+QString stoppedMessage() { return QStringLiteral("A visszaállítás leállítva. %1").arg(QString::fromUtf8(kUnchanged)); }
+
+QString minutes(int ms) { return QString::number((ms + 59999) / 60000); }
 
 } // namespace
 
@@ -133,9 +178,18 @@ TFormRestore::TFormRestore(const QString& toolFolder, QWidget* parent)
     ButtonRestore->setObjectName(QStringLiteral("ButtonRestore"));
     ButtonRestore->setMinimumHeight(34);
     ButtonRestore->setAutoDefault(false);
+    ButtonStop = new QPushButton(QStringLiteral("Leállítás"), this);
+    ButtonStop->setObjectName(QStringLiteral("ButtonStop"));
+    ButtonStop->setToolTip(QStringLiteral("A futó ellenőrzés vagy visszaállítás leállítása; az adatbázis nem változik"));
+    ButtonStop->setMinimumHeight(34);
+    ButtonStop->setAutoDefault(false);
+    ButtonStop->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonRestore, 1);
+    buttons->addWidget(ButtonStop);
     middle->addStretch(1);
     middle->addWidget(GroupBoxMentes);
-    middle->addWidget(ButtonRestore);
+    middle->addLayout(buttons);
     middle->addStretch(1);
 
     body->addWidget(ImageDatabase, 0, Qt::AlignVCenter);
@@ -148,11 +202,36 @@ TFormRestore::TFormRestore(const QString& toolFolder, QWidget* parent)
     connect(SpeedButtonClose, &QToolButton::clicked, this, &QWidget::close);
     connect(ButtonFile, &QPushButton::clicked, this, &TFormRestore::ButtonFileClick);
     connect(ButtonRestore, &QPushButton::clicked, this, &TFormRestore::ButtonRestoreClick);
+    connect(ButtonStop, &QPushButton::clicked, this, &TFormRestore::ButtonStopClick);
 }
 
 QString TFormRestore::restoreScriptPath(const QString& toolFolder)
 {
     return toolFolder + QStringLiteral("backup_system/9.1/restore.sh");
+}
+
+namespace {
+
+// Milliseconds: a base, and one minute per so many megabytes of archive.
+int timeLimit(qint64 archiveBytes, int baseMinutes, qint64 megabytesPerMinute)
+{
+    const qint64 extraMinutes = std::max<qint64>(archiveBytes, 0) / (megabytesPerMinute << 20);
+    const qint64 ms = (baseMinutes + extraMinutes) * 60000;
+    return int(std::min<qint64>(ms, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+int TFormRestore::checkTimeLimitMs(qint64 archiveBytes)
+{
+    // Reading an archive to its end goes at tens of megabytes a second.
+    return timeLimit(archiveBytes, 2, 50);
+}
+
+int TFormRestore::restoreTimeLimitMs(qint64 archiveBytes)
+{
+    // Loading rows and building indexes goes at a few megabytes of archive a second.
+    return timeLimit(archiveBytes, 10, 5);
 }
 
 void TFormRestore::onCreate() { FormCreate(); }
@@ -215,8 +294,19 @@ void TFormRestore::ButtonRestoreClick()
     // A press while a restore is being checked or runs does nothing.
     if (m_busy)
         return;
-    BusyScope busy(m_busy, ButtonRestore);
+    BusyScope busy(m_busy, ButtonRestore, ButtonStop);
+    m_stopRequested = false;
     runRestore();
+}
+
+void TFormRestore::ButtonStopClick()
+{
+    if (!m_busy)
+        return;
+    m_stopRequested = true;
+    if (m_check)
+        m_check->stop();
+    SE->Stop();
 }
 
 void TFormRestore::runRestore()
@@ -225,6 +315,14 @@ void TFormRestore::runRestore()
         tell(QStringLiteral("Nincsen beállítva állomány!"));
         return;
     }
+    // The settings and the password file as they are now: either may have
+    // been written while the window was open.
+    m_settings = RestoreSettings();
+    if (!readRestoreSettings(m_toolFolder, m_settings)) {
+        tell(QStringLiteral("Hiányzó ZELVONET.INI fájl, a betöltés megszakadt! %1").arg(QString::fromUtf8(kUnchanged)));
+        return;
+    }
+    m_login = readRestoreLogin(m_toolFolder, m_settings);
 
     // Everything that can be checked is checked before the database is touched.
     const std::optional<int> port = parsePort(m_settings.Port);
@@ -257,15 +355,20 @@ void TFormRestore::runRestore()
     params.user = m_login.user;
     params.password = m_login.password;
     try {
+        m_connection.close();
         m_connection.open(params);
+        // The restore script's statements need a server of 9.1 or later.
+        if (m_connection.serverVersion() < MinimumServerVersion) {
+            tell(QStringLiteral("A visszaállításhoz legalább 9.1-es PostgreSQL szerver szükséges, ez a szerver %1. "
+                                "A visszaállítás nem indult el. %2")
+                     .arg(m_connection.scalar(QStringLiteral("SHOW server_version")).toString(),
+                          QString::fromUtf8(kUnchanged)));
+            m_connection.close();
+            return;
+        }
         // A workstation still running the client would go on writing into
         // the database while it is replaced.
-        const int others = m_connection
-                               .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity "
-                                                      "WHERE datname = current_database() "
-                                                      "AND pid <> pg_backend_pid() "
-                                                      "AND backend_type = 'client backend'"))
-                               .toInt();
+        const int others = OtherSessions(m_connection);
         if (others > 0) {
             tell(QStringLiteral("Az adatbázishoz még %1 másik kapcsolat csatlakozik (például egy futó ZelvoNet "
                                 "program). Zárja be őket, majd indítsa újra a visszaállítást! %2")
@@ -278,7 +381,7 @@ void TFormRestore::runRestore()
         return;
     }
 
-    if (!checkArchive())
+    if (!checkChecksum() || !checkArchive())
         return;
 
     const QString script = restoreScriptPath(m_toolFolder);
@@ -294,6 +397,11 @@ void TFormRestore::runRestore()
     SE->Parameters = {params.host, params.port, params.user, params.database, m_backupFileName};
     SE->clearEnvironment();
     SE->addEnvironment(QStringLiteral("PGPASSWORD"), params.password);
+    SE->TimeoutMs = restoreTimeLimitMs(QFileInfo(m_backupFileName).size());
+    if (m_stopRequested) {   // pressed as the check ended
+        tell(stoppedMessage());
+        return;
+    }
     quint32 exitCode = 0;
     bool started = false;
     try {
@@ -302,7 +410,14 @@ void TFormRestore::runRestore()
         tell(e.message());
         return;
     }
-    if (!started || SE->LastResult().status != os::ProcessLauncher::Result::Finished)
+    // The script restores in one transaction: ended before its COMMIT, it
+    // leaves the database as it was.
+    if (started && SE->LastResult().status == os::ProcessLauncher::Result::Stopped)
+        tell(stoppedMessage());
+    else if (started && SE->LastResult().status == os::ProcessLauncher::Result::TimedOut)
+        tell(QStringLiteral("A visszaállítás %1 perc alatt sem fejeződött be, ezért leállt. %2")
+                 .arg(minutes(SE->TimeoutMs), QString::fromUtf8(kUnchanged)));
+    else if (!started || SE->LastResult().status != os::ProcessLauncher::Result::Finished)
         tell(QStringLiteral("A visszaállítás sikertelen!"));
     else if (exitCode == 0)
         tell(QStringLiteral("A visszaállítás sikeres!"));
@@ -314,12 +429,30 @@ void TFormRestore::runRestore()
 // passes a look at its table of contents, but not this.
 bool TFormRestore::checkArchive()
 {
+    if (m_stopRequested) {
+        tell(stoppedMessage());
+        return false;
+    }
     os::ProcessLauncher launcher;
+    // pg_restore may never end on a damaged archive (a tar archive cut short).
+    launcher.setTimeout(checkTimeLimitMs(QFileInfo(m_backupFileName).size()));
+    m_check = &launcher;
     const os::ProcessLauncher::Result result = launcher.run(
         newestPostgresProgram(QStringLiteral("pg_restore")),
         {QStringLiteral("--file=/dev/null"), m_backupFileName});
+    m_check = nullptr;
     if (result.succeeded())
         return true;
+    if (result.status == os::ProcessLauncher::Result::Stopped) {
+        tell(stoppedMessage());
+        return false;
+    }
+    if (result.status == os::ProcessLauncher::Result::TimedOut) {
+        tell(QStringLiteral("A mentési állomány ellenőrzése %1 perc alatt sem fejeződött be: az állomány sérült "
+                            "vagy nem mentés, ezért a visszaállítás nem indult el. %2")
+                 .arg(minutes(checkTimeLimitMs(QFileInfo(m_backupFileName).size())), QString::fromUtf8(kUnchanged)));
+        return false;
+    }
     QString reason = QString::fromLocal8Bit(result.output).trimmed();
     if (reason.isEmpty())
         reason = result.errorString;
@@ -329,6 +462,54 @@ bool TFormRestore::checkArchive()
                         "indult el. %1\r\r%2")
              .arg(QString::fromUtf8(kUnchanged), reason));
     return false;
+}
+
+// The backup script writes the archive's SHA-256 beside it ("FILE.sha256",
+// the digest first, as sha256sum writes it). When that file is there, the
+// archive must match it: a changed byte inside a tar archive's data would
+// otherwise be restored without a word. The archive is read in pieces, with
+// the window answering (and the stop button working) in between.
+bool TFormRestore::checkChecksum()
+{
+    const QString sumFile = m_backupFileName + QStringLiteral(".sha256");
+    if (!QFileInfo::exists(sumFile))
+        return true;
+    const QString mismatch = QStringLiteral("A mentési állomány nem egyezik a mellette lévő %1 fájlban megadott "
+                                            "ellenőrzőösszeggel: az állomány sérült vagy megváltozott, ezért a "
+                                            "visszaállítás nem indult el. %2")
+                                 .arg(QFileInfo(sumFile).fileName(), QString::fromUtf8(kUnchanged));
+    QFile sums(sumFile);
+    if (!sums.open(QIODevice::ReadOnly)) {
+        tell(mismatch);
+        return false;
+    }
+    // sha256sum marks a line whose file name it had to escape with a "\\".
+    QByteArray expected = sums.read(4096).simplified().split(' ').value(0).toLower();
+    if (expected.startsWith('\\'))
+        expected.remove(0, 1);
+    QFile archive(m_backupFileName);
+    if (expected.size() != 64 || !archive.open(QIODevice::ReadOnly)) {
+        tell(mismatch);
+        return false;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray chunk;
+    for (;;) {
+        chunk = archive.read(4 << 20);
+        if (chunk.isEmpty())
+            break;
+        hash.addData(chunk);
+        QCoreApplication::processEvents();
+        if (m_stopRequested) {
+            tell(stoppedMessage());
+            return false;
+        }
+    }
+    if (archive.error() != QFileDevice::NoError || hash.result().toHex() != expected) {
+        tell(mismatch);
+        return false;
+    }
+    return true;
 }
 
 } // namespace restore

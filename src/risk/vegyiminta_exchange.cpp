@@ -23,6 +23,9 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <limits>
+
 namespace risk {
 
 namespace {
@@ -456,9 +459,12 @@ bool TFormVegyiminta_Import::ReadWorkbook(const QString& fileName)
         }
 
         // Every value checked before anything is written.
-        ProgressBarMsg->setRange(0, int(n));
+        // Rows past the sheet's last are empty whatever A1 claims: a count
+        // of a thousand million is not walked.
+        const int last = int(std::min<qlonglong>(n + 2, sheet.rowCount()));
+        ProgressBarMsg->setRange(0, int(std::min<qlonglong>(n, std::numeric_limits<int>::max())));
         QVector<QVector<QVariant>> rows;
-        for (int r = 2; r < n + 2; ++r) {
+        for (int r = 2; r < last; ++r) {
             QVector<QVariant> values(columns.size());
             bool any = false;
             for (int c = 0; c < columns.size(); ++c) {
@@ -520,6 +526,12 @@ bool TFormVegyiminta_Import::ReadWorkbook(const QString& fileName)
     } catch (const db::Error& e) {
         PanelMsg->hide();
         ui::Dialogs::message(QString::fromUtf8(e.what()));
+        return false;
+    } catch (const std::exception&) {
+        // Memory running out while the rows are checked, or any other
+        // failure: nothing was written (the transaction was rolled back).
+        PanelMsg->hide();
+        ui::Dialogs::message(QStringLiteral("A fájl nem olvasható munkafüzetként: %1").arg(fileName));
         return false;
     }
     SpeedButtonMsgOk->show();

@@ -197,21 +197,42 @@ TEST_F(ConsoleTest, ReopeningClearsTheMemoAndListsTheLastResultAgain)
     EXPECT_EQ(listed().size(), 10);
 }
 
-TEST_F(ConsoleTest, DeletingTheListedRowsTakesTheWholeResultAfterTheQuestion)
+TEST_F(ConsoleTest, DeletingTheListedRowsTakesOnlyTheRowsLoadedAfterAQuestionThatCountsThem)
 {
-    run(QStringLiteral("select teszt_szam_kod, n from teszt_szam where n > 10 order by n"));
-    ASSERT_EQ(listed().size(), 50);
+    // With the row limit on only the page on screen goes; with it off, the
+    // whole result (every row of it is loaded).
+    struct Case {
+        const char* name;
+        bool limitOff;
+        int loaded;
+        qint64 left;   // rows of teszt_szam afterwards
+    };
+    const Case cases[] = {{"limit on", false, 50, 70}, {"limit off", true, 110, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().executeScript(QStringLiteral("truncate teszt_szam; insert into teszt_szam (n) select g from generate_series(1, 120) g;"));
+        app.settings.LimitOff = c.limitOff;
+        run(QStringLiteral("select teszt_szam_kod, n from teszt_szam where n > 10 order by n"));
+        ASSERT_EQ(listed().size(), c.loaded);
 
-    script.answerNext(ui::Dialogs::No);
-    form->SpeedButton2Click();
-    EXPECT_EQ(count(QStringLiteral("teszt_szam")), 120);
-    ASSERT_FALSE(script.shown().isEmpty());
-    EXPECT_EQ(script.shown().front().text, QStringLiteral("Végrehajtható a törlés?"));
+        script.clear();
+        script.answerNext(ui::Dialogs::No);
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        EXPECT_EQ(count(QStringLiteral("teszt_szam")), 120);
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown().front().text,
+                  QStringLiteral("A listába betöltött %1 sor törlődik a(z) teszt_szam táblából.\nVégrehajtható a törlés?")
+                      .arg(c.loaded));
 
-    script.answerNext(ui::Dialogs::Yes);
-    form->SpeedButton2Click();
-    EXPECT_EQ(count(QStringLiteral("teszt_szam")), 10);   // every row of the result, not the page
-    EXPECT_TRUE(listed().isEmpty());
+        script.answerNext(ui::Dialogs::Yes);
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        EXPECT_EQ(count(QStringLiteral("teszt_szam")), c.left);
+        // The rows before the result and, with the limit on, the later pages stay.
+        EXPECT_EQ(value(QStringLiteral("select count(*) from teszt_szam where n <= 10")).toInt(), 10);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from teszt_szam where n between 11 and 60")).toInt(), 0);
+        EXPECT_EQ(listed().size(), int(c.left) - 10 > 50 ? 50 : int(c.left) - 10);
+    }
+    app.settings.LimitOff = false;
 
     // A result that is not one table's rows with their key is refused.
     for (const QString& text : {QStringLiteral("select n from teszt_szam"),
@@ -240,7 +261,10 @@ TEST_F(ConsoleTest, ScriptRunsWholeInOneTransactionOrNotAtAll)
                 "update teszt_szam set n = n + 1000 where n = 1;\n"
                 "insert into teszt_szam (n) values (-1);\n"
                 "insert into nincs_ilyen_tabla values (1);\n");
-    writeScript(QStringLiteral("latin2.sql"), "insert into teszt_szam (n) values (-5); -- \xe9\xe1\n");
+    // Windows-1250, as older update scripts were saved: runs as at start-up.
+    writeScript(QStringLiteral("latin2.sql"),
+                "drop table if exists teszt_szoveg; create table teszt_szoveg (t text);\n"
+                "insert into teszt_szoveg values ('\xc1rv\xedzt\xfbr\xf5 t\xfck\xf6rf\xfar\xf3g\xe9p');\n");
     form->close();
     form->show();
     QStringList files;
@@ -257,7 +281,6 @@ TEST_F(ConsoleTest, ScriptRunsWholeInOneTransactionOrNotAtAll)
     const QVector<Case> cases{
         {QStringLiteral("jo.sql"), ui::Dialogs::No, {}, 0},
         {QStringLiteral("hibas.sql"), ui::Dialogs::Yes, QStringLiteral("Az update script nem lett végrehajtva!"), 0},
-        {QStringLiteral("latin2.sql"), ui::Dialogs::Yes, QStringLiteral("Az update script nem lett végrehajtva!"), 0},
         {QStringLiteral("nincs.sql"), ui::Dialogs::Yes, QStringLiteral("Az update script nem lett végrehajtva!"), 0},
         {QStringLiteral("jo.sql"), ui::Dialogs::Yes, QStringLiteral("Az update script lefutott!"), 3},
     };
@@ -283,6 +306,11 @@ TEST_F(ConsoleTest, ScriptRunsWholeInOneTransactionOrNotAtAll)
         EXPECT_FALSE(conn().inTransaction());
     }
     EXPECT_EQ(count(QStringLiteral("verzio")), versions);   // nothing recorded
+
+    script.clear();
+    script.answerNext(ui::Dialogs::Yes);
+    EXPECT_TRUE(form->RunUpdateScript(QStringLiteral("latin2.sql")));
+    EXPECT_EQ(value(QStringLiteral("select t from teszt_szoveg")).toString(), QStringLiteral("Árvíztűrő tükörfúrógép"));
 }
 
 TEST_F(ConsoleTest, EmptyingAnsweredNoKeepsEverythingAndYesEmptiesTheDatabase)

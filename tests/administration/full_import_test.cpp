@@ -3,6 +3,7 @@
 #include "administration/admin_convert.h"
 #include "administration/legacyimport.h"
 #include "import_fixture.h"
+#include "support/hostile_files.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -45,13 +46,13 @@ TEST_F(FullImportTest, CopiesEveryTableWithKeysLinksStampsAndLogLines)
     auto* f = run({});
     // Employers and sites keep their old keys; the employer's name, memo,
     // logical and date come across; a telephone longer than the column is
-    // passed over and counted.
+    // cut to it and named in the log.
     EXPECT_EQ(value(QStringLiteral("select string_agg(partner_kod || ':' || nev, '|' order by partner_kod) from partner")).toString(),
               QStringLiteral("10:Győri Építő Kft.|20:Ács és Társa Bt."));
     EXPECT_EQ(value(QStringLiteral("select feljegyzes from partner where partner_kod = 10")).toString(),
               QStringLiteral("Hosszú feljegyzés: évente kétszer szűrővizsgálat, ősszel és tavasszal."));
     EXPECT_EQ(value(QStringLiteral("select szerzodeses and datum_szkezdete = '2015-03-01' from partner where partner_kod = 10")), QVariant(true));
-    EXPECT_TRUE(value(QStringLiteral("select telefon from partner where partner_kod = 20")).isNull());
+    EXPECT_EQ(value(QStringLiteral("select telefon from partner where partner_kod = 20")).toString(), QStringLiteral("+36 30 123 4567"));
     EXPECT_EQ(value(QStringLiteral("select string_agg(cim, '|' order by partner_kod) from partner")).toString(),
               QStringLiteral("Győr|Kossuth tér 2."));
     EXPECT_EQ(value(QStringLiteral("select count(*) from partner where group_name = 'admin' and c_userid = 'admin' and c_date = current_date")).toInt(), 2);
@@ -100,6 +101,8 @@ TEST_F(FullImportTest, CopiesEveryTableWithKeysLinksStampsAndLogLines)
                               QStringLiteral(" Lőfegyver alkalmassági vizsgálat másolása - Rendben")};
     QStringList expected = {QStringLiteral("Csatlakozás az adatbázishoz - Rendben"),
                             QStringLiteral("Tulajdonos adatainak másolása - Rendben"),
+                            QStringLiteral("Levágott szöveg: partner, régi kulcs: 20, mező: PARTNER_TELEFON (telefon), "
+                                           "31 karakterből az első 15 maradt"),
                             QStringLiteral("Partnerek másolása - Rendben"),
                             QStringLiteral("Telephelyek másolása - Rendben"),
                             QStringLiteral(" Doglozók Feor másolása - Rendben"),
@@ -120,9 +123,12 @@ TEST_F(FullImportTest, CopiesEveryTableWithKeysLinksStampsAndLogLines)
     expected << deep << QStringLiteral(" Doglozó Alapstátuszainak másolása - Rendben")
              << QStringLiteral("Dolgozók másolása - Rendben")
              << QStringLiteral(" Felmérők Egyénivédőeszközök másolása - Rendben")
-             << QStringLiteral("Felmérők másolása - Rendben") << QStringLiteral("Naptár másolása - Rendben")
-             << QStringLiteral("Át nem vehető (kihagyott) mezőértékek száma: 1");
+             << QStringLiteral("Felmérők másolása - Rendben") << QStringLiteral("Naptár másolása - Rendben");
     EXPECT_EQ(lines.mid(i + 1, expected.size()), expected);
+    // The last line: not "Rendben", but what was not taken whole.
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Az importálás befejeződött, de nem került át minden adat - "
+                                                       "levágott szöveg: 1, elutasított sor: 1, kihagyott dolgozó: 3")))
+        << lines.last().toStdString();
     EXPECT_TRUE(f->SpeedButtonOk->isVisible());
     EXPECT_TRUE(script.texts().contains(QStringLiteral("Az adatbázis által el nem fogadott sorok száma: 1 (a naplóban felsorolva)")));
 }
@@ -204,10 +210,35 @@ TEST_F(FullImportTest, AFailureStoresNothingAndNamesTheCause)
     const QString maps = importFolder();
     const Case cases[] = {
         {"missing map file", [&] { QFile::remove(maps + QStringLiteral("/dolgozo_orvalk.imp")); }, "dolgozo_orvalk.imp", true},
-        {"missing old table", [&] { QFile::remove(oldDir + QStringLiteral("/dolgozoorvalk.db")); }, "dolgozoorvalk.db", true},
-        {"truncated table read late",
+        // The old fitness opinions' link to their base status renamed: the
+        // copier would find no row and the run would end "Rendben".
+        {"link field missing",
          [&] {
-             // Many rows, so that the table has several blocks; the file then loses its last block.
+             table(QStringLiteral("dolgozoorvalk.db"),
+                   {{"DOA_KOD", 'I'}, {"DOA_DKOD", 'I'}, {"DOA_PKOD", 'I'}, {"DOA_TKOD", 'I'}, {"DOA_ALAPKOD", 'I'},
+                    {"DOA_FAJTA", 'A', 60}, {"DOA_ALKALMAS", 'A', 60}},
+                   {{1, 1, 10, 101, 1001, QStringLiteral("időszakos"), QStringLiteral("alkalmas")}});
+         },
+         "dolgozoorvalk.db: hiányzik a(z) „doa_akod” kapcsoló- vagy kulcsmező", true},
+        {"key field missing",
+         [&] {
+             table(QStringLiteral("dolgozo.db"), {{"DOLGOZO_SZAM", 'I'}, {"DOLGOZO_PKOD", 'I'}, {"DOLGOZO_TKOD", 'I'}, {"DOLGOZO_NEV", 'A', 50}},
+                   {{1, 10, 101, QStringLiteral("Kovács Éva")}});
+             writeMap(QStringLiteral("dolgozo.imp"), QStringLiteral("DOLGOZO_PKOD - dolgozo_pkod\nDOLGOZO_TKOD - dolgozo_tkod\nDOLGOZO_NEV - nev\n"));
+         },
+         "dolgozo.db: hiányzik a(z) „dolgozo_kod” kapcsoló- vagy kulcsmező", true},
+        {"paired field missing",
+         [&] { writeMap(QStringLiteral("dolgozo_orvalk.imp"), QStringLiteral("DOA_FAJTA - fajta\nDOA_MEGJEGYZES - alkalmas\n")); },
+         "dolgozoorvalk.db: hiányzik a(z) „DOA_MEGJEGYZES” mező, amelyet a(z) dolgozo_orvalk.imp párosít", true},
+        {"paired column missing",
+         [&] { writeMap(QStringLiteral("partner.imp"), QStringLiteral("PARTNER_KOD - partner_kod\nPARTNER_NEV - nincs_ilyen\n")); },
+         "partner.imp: a(z) partner táblának nincs „nincs_ilyen” oszlopa", true},
+        {"missing old table", [&] { QFile::remove(oldDir + QStringLiteral("/dolgozoorvalk.db")); }, "dolgozoorvalk.db", true},
+        {"truncated table",
+         [&] {
+             // Many rows, so that the table has several blocks; the file then
+             // loses its last block, which the chain of blocks still names:
+             // the table is refused when it is opened, before the run.
              Rows rows;
              for (int i = 0; i < 300; ++i)
                  rows.push_back({1, QStringLiteral("Bejegyzés %1").arg(i), QDate(2020, 1, 1)});
@@ -215,7 +246,20 @@ TEST_F(FullImportTest, AFailureStoresNothingAndNamesTheCause)
              const QString path = oldDir + QStringLiteral("/naptar.db");
              QFile::resize(path, QFileInfo(path).size() - 2048);
          },
-         "naptar.db", false},
+         "naptar.db", true},
+        {"data blocks in a loop",
+         [&] {
+             // The second data block names the first as its next: a reader
+             // that follows the chain blindly never ends.
+             Rows rows;
+             for (int i = 0; i < 300; ++i)
+                 rows.push_back({1, QStringLiteral("Bejegyzés %1").arg(i), QDate(2020, 1, 1)});
+             table(QStringLiteral("naptar.db"), {{"NAPTAR_USERKOD", 'I'}, {"NAPTAR_TARGY", 'A', 80}, {"NAPTAR_DATUM", 'D'}}, rows);
+             const QString path = oldDir + QStringLiteral("/naptar.db");
+             const hostile::ParadoxHeader h = hostile::paradoxHeader(path);
+             hostile::patch(path, h.headerSize + h.blockSize, hostile::le16(1));
+         },
+         "naptar.db", true},
         {"statement failing late",
          [&] {
              conn().executeScript(QStringLiteral(
@@ -258,6 +302,109 @@ TEST_F(FullImportTest, AFailureStoresNothingAndNamesTheCause)
             EXPECT_TRUE(f->MemoLog->toPlainText().contains(QStringLiteral("Az importálás megszakadt, semmi nem került tárolásra.")));
         }
     }
+}
+
+TEST_F(FullImportTest, LongTextsAreCutToTheirColumnAndEachIsNamed)
+{
+    // partner.nev holds 80 characters, telefon 15.
+    const QString longName = QStringLiteral("Győri Építő és Szerelő Korlátolt Felelősségű Társaság Ipari Park Kelet Telephely 1234");
+    ASSERT_EQ(longName.size(), 85);
+    struct Case {
+        const char* name;
+        QVariant nev, telefon;
+        QStringList cutLines;   // in log order
+        QString closing;
+    };
+    const Case cases[] = {
+        {"name and telephone too long", longName, QStringLiteral("+36 30 123 4567 / 221"),
+         {QStringLiteral("Levágott szöveg: partner, régi kulcs: 10, mező: PARTNER_NEV (nev), 85 karakterből az első 80 maradt"),
+          QStringLiteral("Levágott szöveg: partner, régi kulcs: 10, mező: PARTNER_TELEFON (telefon), 21 karakterből az első 15 maradt")},
+         QStringLiteral("Az importálás befejeződött, de nem került át minden adat - levágott szöveg: 2")},
+        {"everything fits", QStringLiteral("Rövid Kft."), QStringLiteral("96/123-456"), {},
+         QStringLiteral("Az importálás befejeződött - Rendben")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetDatabase();
+        table(QStringLiteral("Partner.db"), {{"PARTNER_KOD", 'I'}, {"PARTNER_NEV", 'A', 100}, {"PARTNER_TELEFON", 'A', 60}},
+              {{10, c.nev, c.telefon}});
+        table(QStringLiteral("PTelep.DB"), {{"PTELEP_PKOD", 'I'}, {"PTELEP_KOD", 'I'}, {"PTELEP_NEV", 'A', 100}},
+              {{10, 101, QStringLiteral("Központ")}});
+        table(QStringLiteral("dolgozo.db"), {{"DOLGOZO_KOD", 'I'}, {"DOLGOZO_PKOD", 'I'}, {"DOLGOZO_TKOD", 'I'}, {"DOLGOZO_NEV", 'A', 50}},
+              {{1, 10, 101, QStringLiteral("Kovács Éva")}});
+        writeMap(QStringLiteral("partner.imp"), QStringLiteral("PARTNER_KOD - partner_kod\nPARTNER_NEV - nev\nPARTNER_TELEFON - telefon\n"));
+        writeMap(QStringLiteral("dolgozo.imp"), QStringLiteral("DOLGOZO_PKOD - dolgozo_pkod\nDOLGOZO_TKOD - dolgozo_tkod\nDOLGOZO_NEV - nev\n"));
+        script.clear();
+        auto* f = run({});
+        EXPECT_EQ(value(QStringLiteral("select nev from partner where partner_kod = 10")).toString(),
+                  c.nev.toString().left(80));
+        EXPECT_EQ(value(QStringLiteral("select telefon from partner where partner_kod = 10")).toString(),
+                  c.telefon.toString().left(15));
+        const QStringList lines = log(f);
+        EXPECT_EQ(lines.filter(QStringLiteral("Levágott szöveg: ")), c.cutLines);
+        EXPECT_EQ(lines.last(), c.closing) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(f->SpeedButtonOk->isVisible());
+    }
+}
+
+TEST_F(FullImportTest, DiarySequenceStartsAboveTheDiaryEntriesAlreadyThere)
+{
+    // A database without employers may already hold diary entries.
+    struct Case {
+        const char* name;
+        Rows oldRows;
+        qint64 copiedFrom;   // the first copied entry's key (0: none copied)
+    };
+    const Case cases[] = {{"no old entries", {}, 0},
+                          {"old entries", {{42, QStringLiteral("Régi bejegyzés"), QDate(2020, 2, 3)}}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetDatabase();
+        conn().exec(QStringLiteral("insert into naptar (naptar_userkod, targy) values ($1, 'Meglévő 1'), ($1, 'Meglévő 2')"), {userKod});
+        table(QStringLiteral("naptar.db"), {{"NAPTAR_USERKOD", 'I'}, {"NAPTAR_TARGY", 'A', 80}, {"NAPTAR_DATUM", 'D'}}, c.oldRows);
+        run({});
+        if (c.copiedFrom > 0)
+            EXPECT_EQ(value(QStringLiteral("select naptar_kod from naptar where targy = 'Régi bejegyzés'")).toLongLong(), c.copiedFrom);
+        // The next entry written in the diary gets a key of its own.
+        EXPECT_NO_THROW(conn().exec(QStringLiteral("insert into naptar (naptar_userkod, targy) values ($1, 'Új')"), {userKod}));
+        EXPECT_EQ(count(QStringLiteral("naptar")), 3 + c.oldRows.size());
+    }
+}
+
+TEST_F(FullImportTest, AMapWithoutPairingLinesIsNamedAskedAboutAndStoresNothing)
+{
+    writeMap(QStringLiteral("dolgozo_orvalk.imp"), QStringLiteral("; a régi mezők még nincsenek párosítva\n"));
+    writeMap(QStringLiteral("fixdata_rendelo.imp.imp"), QString());
+    conn().executeScript(QStringLiteral("delete from fixdata_rendelok; insert into fixdata_rendelok (nev) values ('Beépített');"));
+    core::ImportDBType s;
+    s.CopyClinics = true;
+
+    // No: nothing is written.
+    script.answerNext(ui::Dialogs::No);
+    auto* f = run(s);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].text,
+              QStringLiteral("Az alábbi mezőmegfeleltető fájlok szerint a táblák egyetlen mezője sem kerülne át, ezért "
+                             "ezek a táblák kimaradnak:\n"
+                             "dolgozo_orvalk.imp nem tartalmaz mezőpárosítást (dolgozoorvalk.db: 2 sor)\n"
+                             "fixdata_rendelo.imp.imp nem tartalmaz mezőpárosítást (rendelok.db: 1 sor)\n\n"
+                             "Folytatja az importálást?"));
+    EXPECT_EQ(count(QStringLiteral("partner")), 0);
+    EXPECT_EQ(log(f).last(), QStringLiteral("Az importálás nem indult el."));
+
+    // Yes: the run goes on without the rows those maps would have made of
+    // nothing but links and stamps; the built-in clinics stay.
+    resetDatabase();
+    script.clear();
+    script.answerNext(ui::Dialogs::Yes);
+    f = run(s);
+    EXPECT_EQ(count(QStringLiteral("dolgozo_alap")), 3);
+    EXPECT_EQ(count(QStringLiteral("dolgozo_orvalk")), 0);
+    EXPECT_EQ(value(QStringLiteral("select string_agg(nev, '|') from fixdata_rendelok")).toString(), QStringLiteral("Beépített"));
+    const QStringList lines = log(f);
+    EXPECT_EQ(lines.filter(QStringLiteral("dolgozo_orvalk.imp nem tartalmaz mezőpárosítást")).size(), 1);
+    EXPECT_FALSE(log(f).join(QLatin1Char('\n')).contains(QStringLiteral("Rendelők törlése")));
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("mezőpárosítás nélküli, át nem vett sor: "))) << lines.last().toStdString();
 }
 
 TEST_F(FullImportTest, AFolderWithoutTablesCannotBeOpened)

@@ -38,6 +38,9 @@ protected:
         table(QStringLiteral("dolgozo.db"),
               {{"DOLGOZO_KOD", 'I'}, {"DOLGOZO_PKOD", 'I'}, {"DOLGOZO_TKOD", 'I'}, {"DOLGOZO_NEV", 'A', 50}, {"DOLGOZO_SZDAT", 'D'}},
               employees);
+        writeMap(QStringLiteral("dolgozo.imp"), QStringLiteral("DOLGOZO_PKOD - dolgozo_pkod\nDOLGOZO_TKOD - dolgozo_tkod\n"
+                                                               "DOLGOZO_NEV - nev\nDOLGOZO_SZDAT - datum_szuletes\n"));
+        writeMap(QStringLiteral("dolgozo_alap.imp"), QStringLiteral("ALAP_NAPLOSZAM - naploszam\nALAP_DATUM - datum_kelt\n"));
         table(QStringLiteral("dolgozoalap.db"),
               {{"ALAP_KOD", 'I'}, {"ALAP_PKOD", 'I'}, {"ALAP_TKOD", 'I'}, {"ALAP_DKOD", 'I'}, {"ALAP_NAPLOSZAM", 'A', 30},
                {"ALAP_DATUM", 'D'}},
@@ -141,6 +144,7 @@ TEST_F(ImportBlocksTest, EveryBlockSizeGivesTheSameDatabaseAndLog)
         EXPECT_EQ(untimed(blocks.summary.refused), untimed(oneByOne.summary.refused));
         EXPECT_EQ(blocks.summary.skippedEmployees, oneByOne.summary.skippedEmployees);
         EXPECT_EQ(blocks.summary.passedOver, oneByOne.summary.passedOver);
+        EXPECT_EQ(blocks.summary.cutValues, oneByOne.summary.cutValues);
     }
 }
 

@@ -148,9 +148,7 @@ protected:
                                 "PARTNER_SZKEZDET - datum_szkezdete\nPARTNER_ISZ - isz\nPARTNER_TELEPULES - telepules\n"
                                 "PARTNER_CIM - cim\n"
                                 // A later line into the same column wins unless its value is null.
-                                "PARTNER_TELEPULES - cim\n"
-                                // Names that match nothing change nothing.
-                                "PARTNER_NINCS - cim\nPARTNER_NEV - nincs_ilyen\n"));
+                                "PARTNER_TELEPULES - cim\n"));
         writeMap(QStringLiteral("partner_telep.imp"),
                  QStringLiteral("PTELEP_KOD - telephely_kod\nPTELEP_PKOD - telephely_pkod\nPTELEP_NEV - nev\n"));
         writeMap(QStringLiteral("dolgozo.imp"),

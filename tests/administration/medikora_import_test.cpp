@@ -4,6 +4,7 @@
 #include "administration/medikora.h"
 #include "import_fixture.h"
 #include "support/dbase_writer.h"
+#include "support/hostile_files.h"
 
 #include "platform/legacy/paradox.h"
 #include "platform/ui/db_grid.h"
@@ -114,6 +115,20 @@ TEST_F(MedikoraTest, FilesThatCannotBeReadAreRefusedWithTheirReason)
         {"a missing memo file", [&] {
              writeFiles(standardPartners(), standardPatients());
              QFile::remove(QDir(src.path()).filePath(QStringLiteral("Partner.dbt")));
+         }, QStringLiteral("Nem lehet a külső adattáblához csatlakozni!")},
+        {"a memo block number of seventeen digits", [&] {
+             // CNÉV gives seven of its bytes to MCÍM, whose number in the
+             // first row then times the block size would overflow.
+             writeFiles(standardPartners(), standardPatients());
+             const QString partner = QDir(src.path()).filePath(QStringLiteral("Partner.dbf"));
+             QFile f(partner);
+             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+             const QByteArray h = f.read(12);
+             f.close();
+             const qint64 firstRecord = qint64(uchar(h[8]) | uchar(h[9]) << 8);
+             hostile::patch(partner, 32 + 32 * 1 + 16, QByteArray(1, char(23)));
+             hostile::patch(partner, 32 + 32 * 2 + 16, QByteArray(1, char(17)));
+             hostile::patch(partner, firstRecord + 1 + 8 + 23, QByteArray(17, '9'));
          }, QStringLiteral("Nem lehet a külső adattáblához csatlakozni!")},
         {"a field missing", [&] { writeFiles(standardPartners(), standardPatients(), noTaxNumber); },
          QStringLiteral("A(z) Partner.dbf fájlból hiányzik a(z) CADÓSZÁM mező!")},

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QWheelEvent>
 
+#include <functional>
+
 #include "platform/ui/db_grid.h"
 
 using namespace importtest;
@@ -134,15 +136,39 @@ TEST_F(SelectiveImportTest, CopiesEmployersSitesAndEmployeesAsEachButtonSays)
 TEST_F(SelectiveImportTest, AFolderThatCannotBeOpenedLeavesTheButtonsInactive)
 {
     QTemporaryDir empty;
-    auto* f = form();
-    f->openFolder(empty.path());
-    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Nem lehet a külső adattáblához csatlakozni!")});
-    EXPECT_TRUE(app.ImportSettings.ImportFailed);
-    script.clear();
-    f->SpeedButtonPartnerCopyAllClick();
-    f->SpeedButton1Click();
-    EXPECT_TRUE(script.texts().isEmpty());
-    EXPECT_EQ(count(QStringLiteral("partner")), 0);
+    struct Case {
+        const char* name;
+        QString folder;
+        std::function<void()> spoil;
+        QString reason;   // named in the message
+    };
+    const Case cases[] = {
+        {"no tables", empty.path(), [] {}, QStringLiteral("partner")},
+        // The employees are listed by their site: without the link the list
+        // would stay empty as if the site had nobody.
+        {"employee table without its site link", oldFolder(),
+         [&] {
+             table(QStringLiteral("dolgozo.db"), {{"DOLGOZO_KOD", 'I'}, {"DOLGOZO_PKOD", 'I'}, {"DOLGOZO_NEV", 'A', 50}},
+                   {{1, 10, QStringLiteral("Kovács Éva")}});
+         },
+         QStringLiteral("dolgozo.db: hiányzik a(z) „dolgozo_tkod” mező")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        script.clear();
+        auto* f = form();
+        f->openFolder(c.folder);
+        ASSERT_EQ(script.texts().size(), 1);
+        EXPECT_TRUE(script.texts()[0].startsWith(QStringLiteral("Nem lehet a külső adattáblához csatlakozni!\n")));
+        EXPECT_TRUE(script.texts()[0].contains(c.reason)) << script.texts()[0].toStdString();
+        EXPECT_TRUE(app.ImportSettings.ImportFailed);
+        script.clear();
+        f->SpeedButtonPartnerCopyAllClick();
+        f->SpeedButton1Click();
+        EXPECT_TRUE(script.texts().isEmpty());
+        EXPECT_EQ(count(QStringLiteral("partner")), 0);
+    }
 }
 
 TEST_F(SelectiveImportTest, TheWheelOverTheTargetListsMovesOneRowAndTheListsBelowFollow)

@@ -250,7 +250,16 @@ TEST_F(SingleImportTest, RefusedRowLeavesTheTableAsItWasAndSaysWhere)
         QString field;
         int row;
     };
+    // Rows go in by COPY a batch of thousands at a time: a refused row deep in
+    // a later batch is found and named all the same.
+    Rows many;
+    for (int i = 1; i <= 12000; ++i)
+        many.push_back({i == 7003 ? 3 : i, QStringLiteral("Rendelő %1").arg(i)});
     const QVector<Case> cases = {
+        {"duplicate key in a later batch",
+         many,
+         {{QStringLiteral("fixdata_rendelok_kod"), QStringLiteral("KOD"), false}, {QStringLiteral("nev"), QStringLiteral("NEV"), true}},
+         QStringLiteral("fixdata_rendelok_kod"), 7003},
         {"duplicate key",
          {{50, QStringLiteral("Új")}, {51, QStringLiteral("Másik")}, {50, QStringLiteral("Ismét")}},
          {{QStringLiteral("fixdata_rendelok_kod"), QStringLiteral("KOD"), false}, {QStringLiteral("nev"), QStringLiteral("NEV"), true}},

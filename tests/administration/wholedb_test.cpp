@@ -293,6 +293,69 @@ TEST_F(WholeDbTest, FailedImportNamesTheSheetAndCellAndKeepsTheFormerContent)
     }
 }
 
+TEST_F(WholeDbTest, ManyRowsGoThroughSeveralCopyBatchesAndComeBackAsTheyWere)
+{
+    // More rows than one COPY batch takes, with whole numbers too long for a
+    // number cell, truth values, nulls and texts that COPY must escape.
+    conn().executeScript(QStringLiteral(
+        "create table teszt_tipus (teszt_tipus_kod serial primary key, nev text not null, jelzo boolean, nagy int8, "
+        "kicsi int2, nap date, ertek numeric);"
+        "insert into teszt_tipus (nev, jelzo, nagy, kicsi, nap, ertek) "
+        "select 'Dolgozó ' || g || case when g % 7 = 0 then E'\\t\\\\x\\n' else '' end, "
+        "case g % 3 when 0 then true when 1 then false end, "
+        "case when g % 2 = 0 then 9007199254740993 + g else -g end, (g % 30000)::int2, "
+        "date '2000-01-01' + g % 9000, case when g % 5 = 0 then 1.50 end "
+        "from generate_series(1, 45000) g;"));
+    const QMap<QString, QString> before = content();
+    const QString file = path(QStringLiteral("sok.xlsx"));
+    ASSERT_TRUE(exportWith(file)) << script.texts().join('|').toStdString();
+    conn().executeScript(QStringLiteral("delete from teszt_tipus;"));
+
+    TFormExcelToPostgres* form = importForm();
+    ASSERT_NE(form, nullptr);
+    script.clear();
+    script.answerNextFile(file);
+    form->SpeedButtonImportClick();
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+    EXPECT_EQ(content(), before);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from teszt_tipus where ertek = 1.50")).toInt(), 9000);
+}
+
+TEST_F(WholeDbTest, ARowRefusedDeepInALaterBatchIsNamedAndNothingIsStored)
+{
+    struct Case {
+        const char* what;
+        int badRow;          // table row (1-based) that the server refuses
+        QVariant key, day;   // what that row holds
+        QStringList says;
+    };
+    const QVector<Case> cases{
+        {"duplicate key", 22001, 7, "2020-01-01", {QStringLiteral("„teszt_harom”"), QStringLiteral("22002. sora")}},
+        {"value the column cannot take", 41234, 99999, "tegnap",
+         {QStringLiteral("„teszt_harom”"), QStringLiteral("D41235"), QStringLiteral("„datum”")}},
+    };
+    const QMap<QString, QString> before = content();
+    TFormExcelToPostgres* form = importForm();
+    ASSERT_NE(form, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetRows rows{{3, "teszt_harom_kod", "nev", "datum"}};
+        for (int r = 1; r <= 45000; ++r)
+            rows.push_back({r == 1 ? QVariant(45000) : QVariant(), r == c.badRow ? c.key : QVariant(r), QStringLiteral("Sor %1").arg(r),
+                            r == c.badRow ? c.day : QVariant(QStringLiteral("2020-01-01"))});
+        const QString file = path(QStringLiteral("hibas_sor.xlsx"));
+        writeBook(file, {{"Táblák", {{"teszt_harom"}}}, {"teszt_harom", rows}});
+        script.clear();
+        script.answerNextFile(file);
+        form->SpeedButtonImportClick();
+        ASSERT_EQ(script.texts().size(), 1);
+        for (const QString& s : c.says)
+            EXPECT_TRUE(script.texts().front().contains(s)) << script.texts().front().toStdString();
+        EXPECT_EQ(content(), before);
+        EXPECT_FALSE(app.dm()->ZConnection.inTransaction());
+    }
+}
+
 TEST_F(WholeDbTest, ImportReadsTheListToItsFirstGapAndLoadsEachTableOnce)
 {
     const QString file = path(QStringLiteral("resz.xlsx"));

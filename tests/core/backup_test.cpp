@@ -127,6 +127,113 @@ TEST_F(BackupTest, BackupRestoresIntoANewDatabase)
     }
 }
 
+// A FAT32 file system, as on a USB stick, mounted through FUSE (fusefat):
+// it has no hard links. Unmounted again by the destructor.
+class FatFolder {
+public:
+    FatFolder()
+    {
+        image = work.filePath(QStringLiteral("stick.img"));
+        folder = work.filePath(QStringLiteral("stick"));
+        QDir().mkpath(folder);
+        os::ProcessLauncher run;
+        QFile f(image);
+        if (!f.open(QIODevice::WriteOnly) || !f.resize(48 * 1024 * 1024))
+            return;
+        f.close();
+        const auto made = run.run(QStringLiteral("mkfs.vfat"), {QStringLiteral("-F"), QStringLiteral("32"), image});
+        if (!made.succeeded()) {
+            why = QString::fromLocal8Bit(made.output) + made.errorString;
+            return;
+        }
+        const auto mounted = run.run(QStringLiteral("fusefat"), {QStringLiteral("-o"), QStringLiteral("rw+"), image, folder});
+        mountedOk = mounted.succeeded();
+        if (!mountedOk)
+            why = QString::fromLocal8Bit(mounted.output) + mounted.errorString;
+    }
+    ~FatFolder()
+    {
+        if (mountedOk)
+            os::ProcessLauncher().run(QStringLiteral("fusermount"), {QStringLiteral("-u"), folder});
+    }
+    QTemporaryDir work;
+    QString image, folder, why;
+    bool mountedOk = false;
+};
+
+TEST_F(BackupTest, BackupOntoAFileSystemWithoutHardLinks)
+{
+    useInstalledScripts();
+    FatFolder stick;
+    if (!stick.mountedOk)
+        GTEST_SKIP() << "no FAT32 file system can be mounted here (mkfs.vfat, fusefat): " << stick.why.toStdString();
+    {
+        // The file system refuses hard links, as FAT32, exFAT and most shares do.
+        QFile(stick.folder + QStringLiteral("/a")).open(QIODevice::WriteOnly);
+        const auto linked = os::ProcessLauncher().run(
+            QStringLiteral("ln"), {stick.folder + QStringLiteral("/a"), stick.folder + QStringLiteral("/b")});
+        ASSERT_FALSE(linked.succeeded());
+        QFile::remove(stick.folder + QStringLiteral("/a"));
+    }
+    conn().exec(QStringLiteral("insert into partner (nev) values ('Pendrive-ra mentett cég')"));
+    form->PrepareBackup();
+    form->BackupFolder = stick.folder + QLatin1Char('/');
+    form->SpeedButtonCopyClick();
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("A mentés sikeres.")});
+    ASSERT_TRUE(QFile::exists(form->BackupFile));
+    const QString backupName = QFileInfo(form->BackupFile).fileName();
+    EXPECT_EQ(QDir(stick.folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{backupName, backupName + QStringLiteral(".sha256")}));   // the archive and its checksum
+    const auto listed = os::ProcessLauncher().run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), form->BackupFile});
+    EXPECT_TRUE(listed.succeeded()) << listed.output.toStdString();
+    EXPECT_TRUE(listed.output.contains("TABLE DATA public partner"));
+
+    // A name that is taken is refused, and the file under it stays as it was.
+    const QByteArray before = [&] {
+        QFile f(form->BackupFile);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const db::ConnectionParams p = app.dm()->ZConnection.params();
+    os::ProcessLauncher again;
+    again.addEnvironment(QStringLiteral("PGPASSWORD"), p.password);
+    const auto second = again.run(app.settings.ExePath + QStringLiteral("backup_system/9.2/backup.sh"),
+                                  {p.host, p.port, p.user, p.database, QStringLiteral("t"), form->BackupFile});
+    EXPECT_EQ(second.status, os::ProcessLauncher::Result::Finished);
+    EXPECT_EQ(second.exitCode, 73) << second.output.toStdString();
+    QFile after(form->BackupFile);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    EXPECT_EQ(QDir(stick.folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{backupName, backupName + QStringLiteral(".sha256")}));
+
+    // The name taken while pg_dump runs (another workstation's backup of the
+    // same second): the rename does not replace it either.
+    const QString taken = stick.folder + QStringLiteral("/ZelvoNet_masik.backup");
+    const QString fakeDump = dir.filePath(QStringLiteral("pg_dump"));
+    const QString wrapper = dir.filePath(QStringLiteral("backup.sh"));
+    for (const auto& [path, text] : {std::pair{fakeDump, QByteArray("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in "
+                                                                     "--file=*) echo sajat > \"${a#--file=}\";; esac; done\n"
+                                                                     "echo masik > \"$TAKEN\"\nexit 0\n")},
+                                     std::pair{wrapper, "#!/bin/sh\nPG_DUMP=" + fakeDump.toUtf8() + "\n. "
+                                                            + app.settings.ExePath.toUtf8()
+                                                            + "backup_system/backup_common.sh\n"}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    os::ProcessLauncher race;
+    race.addEnvironment(QStringLiteral("TAKEN"), taken);
+    const auto raced = race.run(wrapper, {p.host, p.port, p.user, p.database, QStringLiteral("c"), taken});
+    EXPECT_EQ(raced.exitCode, 73) << raced.output.toStdString();
+    QFile other(taken);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("masik\n"));
+    EXPECT_EQ(QDir(stick.folder).entryList(QDir::Files).size(), 3);   // no temporary file left beside the three
+}
+
 TEST_F(BackupTest, ScriptGetsItsArgumentsAndThePasswordInTheEnvironment)
 {
     useStandInScripts();

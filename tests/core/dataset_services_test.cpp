@@ -125,6 +125,122 @@ TEST(SqlPaging, OrderIsMadeTotalWithTheKey)
     }
 }
 
+TEST(SqlPaging, OrderIsTurnedRoundForReadingFromTheEnd)
+{
+    const struct {
+        const char* what;
+        QStringList sql;
+        QStringList expected;
+    } cases[] = {
+        {"ascending, NULLs last by default", lines({"select *", "from minta", "order by nev, minta_kod", "  LIMIT 50"}),
+         lines({"select *", "from minta", "order by nev desc nulls first, minta_kod desc nulls first", "  LIMIT 50"})},
+        {"directions, NULL placements and an expression over two lines",
+         lines({"select *", "from minta", "order by coalesce(nev, 'a,b') desc,", "  datum_kelt nulls first, m.kod asc nulls last"}),
+         lines({"select *", "from minta", "order by coalesce(nev, 'a,b') asc nulls last, datum_kelt desc nulls last, "
+                                          "m.kod desc nulls first", ""})},
+        {"a subquery's order is its own",
+         lines({"select *, (select max(x) from t order by y) as m", "from minta", "order by nev -- név szerint"}),
+         lines({"select *, (select max(x) from t order by y) as m", "from minta", "order by nev desc nulls first"})},
+    };
+    for (const auto& c : cases) {
+        QStringList sql = c.sql;
+        EXPECT_TRUE(core::sqlpaging::ReverseOrder(sql)) << c.what;
+        EXPECT_EQ(sql, c.expected) << c.what;
+    }
+    QStringList unordered = lines({"select *", "from minta"});
+    EXPECT_FALSE(core::sqlpaging::ReverseOrder(unordered));
+    QStringList byOperator = lines({"select *", "from minta", "order by nev using ~<~"});
+    EXPECT_FALSE(core::sqlpaging::ReverseOrder(byOperator));
+    EXPECT_EQ(byOperator, lines({"select *", "from minta", "order by nev using ~<~"}));
+}
+
+TEST(SqlPaging, PageFromTheEndIsPutBackInTheListsOrder)
+{
+    QStringList sql = lines({"select *", "from minta m", "where (m.minta_pkod=:pkod)", "order by m.nev desc, minta_kod",
+                             "  LIMIT 50 OFFSET 950"});
+    ASSERT_TRUE(core::sqlpaging::ReadFromEnd(sql, core::sqlpaging::ReversedLimitLine(20, 0)));
+    EXPECT_EQ(sql, lines({"select * from (", "select *", "from minta m", "where (m.minta_pkod=:pkod)",
+                          "order by m.nev asc nulls last, minta_kod desc nulls first", "  LIMIT 20", ") zelvo_page",
+                          "order by nev desc nulls first, minta_kod asc nulls last"}));
+    EXPECT_EQ(core::sqlpaging::ReversedLimitLine(50, 30), QStringLiteral("  LIMIT 50 OFFSET 30"));
+    for (const QStringList& refused :
+         {lines({"select *", "from minta m join minta_tetel t on t.mkod = m.minta_kod", "order by m.nev"}),
+          lines({"select *", "from minta m, minta_tetel t", "order by m.nev"}),
+          lines({"select nev, minta_kod", "from minta", "order by nev"}),
+          lines({"select *", "from minta", "order by upper(nev)"})}) {
+        QStringList copy = refused;
+        EXPECT_FALSE(core::sqlpaging::ReadFromEnd(copy, QStringLiteral("  LIMIT 5"))) << refused.join(' ').toStdString();
+        EXPECT_EQ(copy, refused);
+    }
+}
+
+TEST(SqlPaging, KeyBoundJoinsTheWhereClause)
+{
+    using core::sqlpaging::KeyBound;
+    const struct {
+        const char* what;
+        QStringList sql;
+        QStringList columns;
+        bool descending;
+        KeyBound bound;
+        QStringList expected;   // empty: no bound can be set
+    } cases[] = {
+        {"after, a where over two lines with an OR",
+         lines({"select *", "from minta", "where (minta_pkod=:pkod) or", "  (minta_tkod=:tkod)", "order by nev, minta_kod"}),
+         {"nev", "minta_kod"}, false, KeyBound::After,
+         lines({"select *", "from minta", "where ( (minta_pkod=:pkod) or", "  (minta_tkod=:tkod)) and ((nev, minta_kod) > (:p0, :p1)) ",
+                "order by nev, minta_kod"})},
+        {"before, descending, a comment after the condition",
+         lines({"select *", "from minta", "where minta_pkod = 7 -- a munkáltató", "order by nev desc, minta_kod desc"}),
+         {"nev", "minta_kod"}, true, KeyBound::Before,
+         lines({"select *", "from minta", "where ( minta_pkod = 7 ) and ((nev, minta_kod) > (:p0, :p1)) -- a munkáltató",
+                "order by nev desc, minta_kod desc"})},
+        {"from, no where clause", lines({"select *", "from minta", "order by minta_kod", "  LIMIT 50"}), {"minta_kod"},
+         false, KeyBound::From, lines({"select *", "from minta", "where (minta_kod) >= (:p0)", "order by minta_kod", "  LIMIT 50"})},
+        {"grouped rows", lines({"select nev, count(*)", "from minta", "group by nev", "order by nev"}), {"nev"}, false,
+         KeyBound::After, {}},
+        {"a where inside a line", lines({"select *", "from minta where minta_pkod = 7", "order by nev"}), {"nev"}, false,
+         KeyBound::After, {}},
+    };
+    for (const auto& c : cases) {
+        QStringList sql = c.sql;
+        const bool set = core::sqlpaging::AddKeyBound(sql, c.columns, c.descending, c.bound, QStringLiteral("p"));
+        EXPECT_EQ(set, !c.expected.isEmpty()) << c.what;
+        EXPECT_EQ(sql, set ? c.expected : c.sql) << c.what;
+    }
+}
+
+TEST(SqlPaging, ListsPagedByKeyHaveOneOrderColumnAndTheKey)
+{
+    const struct {
+        const char* order;
+        QStringList columns;
+        bool descending;
+    } cases[] = {
+        {"order by nev, minta_kod", {"nev", "minta_kod"}, false},
+        {"order by m.nev desc, m.minta_kod desc", {"m.nev", "m.minta_kod"}, true},
+        {"order by minta_kod", {"minta_kod"}, false},
+        {"order by nev, minta_kod desc", {}, false},             // mixed directions
+        {"order by nev nulls first, minta_kod", {}, false},      // not the server's NULL placement
+        {"order by upper(nev), minta_kod", {}, false},           // an expression
+        {"order by nev, datum_kelt, minta_kod", {}, false},      // a second column that may hold NULLs
+        {"order by nev", {}, false},                             // no key behind it
+    };
+    for (const auto& c : cases) {
+        bool descending = false;
+        EXPECT_EQ(core::sqlpaging::KeyColumns(lines({"select *", "from minta m", c.order}), QStringLiteral("minta_kod"),
+                                              descending),
+                  c.columns)
+            << c.order;
+        if (!c.columns.isEmpty())
+            EXPECT_EQ(descending, c.descending) << c.order;
+    }
+    bool descending = false;
+    EXPECT_TRUE(core::sqlpaging::KeyColumns(lines({"select nev, minta_kod", "from minta", "order by nev, minta_kod"}),
+                                            QStringLiteral("minta_kod"), descending)
+                    .isEmpty());   // a select list that may rename the columns
+}
+
 // --- the services on the database ----------------------------------------------------
 
 class DatasetServices : public testsupport::DatabaseTest {

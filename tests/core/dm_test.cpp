@@ -134,6 +134,45 @@ TEST_F(DataModuleTest, ConnectionFailureEndsWithTheMessage)
     }
 }
 
+TEST_F(DataModuleTest, DatabaseRefusalDuringTheUpkeepEndsWithTheMessage)
+{
+    // Errors of the server after a good connection: the users table of
+    // another shape (its login query fails), a schema the role may not use.
+    ASSERT_TRUE(app.createDataModule()) << qPrintable(script.texts().join(QLatin1Char('|')));
+    struct Case {
+        const char* name;
+        QString spoil;
+        QString repair;
+        const char* reason;   // in the message
+    };
+    const QString role = QLatin1String(Role);
+    const Case cases[] = {
+        {"users table of another shape", QStringLiteral("alter table zelvo_user rename column login to login_regi"),
+         QStringLiteral("alter table zelvo_user rename column login_regi to login"), "login"},
+        // The client's role as the ordinary owner of its tables, without the
+        // use of the schema (what a restore by the superuser used to leave).
+        {"no right on the schema",
+         QStringLiteral("alter role %1 nosuperuser; alter schema public owner to current_user; "
+                        "revoke all on schema public from public; revoke all on schema public from %1;").arg(role),
+         QStringLiteral("alter role %1 superuser; grant all on schema public to public;").arg(role), "zelvo_user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().executeScript(c.spoil);
+        core::App failing;
+        failing.settings.ExePath = app.settings.ExePath;
+        script.clear();
+        bool created = true;
+        EXPECT_NO_THROW(created = failing.createDataModule());
+        EXPECT_FALSE(created);
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_TRUE(script.shown().first().text.startsWith(QStringLiteral("Az adatbázis ellenőrzése nem sikerült:")))
+            << script.shown().first().text.toStdString();
+        EXPECT_TRUE(script.shown().first().text.contains(QString::fromUtf8(c.reason)));
+        conn().executeScript(c.repair);
+    }
+}
+
 TEST_F(DataModuleTest, AuditColumnsAreStampedByState)
 {
     ASSERT_TRUE(app.createDataModule()) << qPrintable(script.texts().join(QLatin1Char('|')));

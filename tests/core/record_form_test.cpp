@@ -283,6 +283,81 @@ TEST_F(RecordForm, ListPagesThroughEveryRowOnce)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
+// Deep pages are read by key from the page before or from the list's end;
+// every page must still hold the rows the OFFSET form gives, whichever way
+// the user reaches it, with ties and NULLs in the sort column.
+TEST_F(RecordForm, EveryWayToAPageShowsTheRowsOfTheOffsetForm)
+{
+    // 95 rows: three names in turn (long runs of ties), and every seventh without a name.
+    addRows(95);
+    conn().exec(QStringLiteral("update minta set nev = null where minta_kod % 7 = 0"));
+    const struct {
+        const char* order;
+    } orders[] = {{"order by nev"}, {"order by nev desc"}, {"order by minta_kod desc"}, {"order by datum_kelt, nev"},
+                  {"order by coalesce(nev, 'Z') desc"}};
+    app.settings.LimitNum = 7;
+    for (const auto& o : orders) {
+        const QString where = QStringLiteral("select *\nfrom minta\nwhere (minta_pkod=:pkod) and (minta_tkod=:tkod)\n");
+        auto f = std::make_unique<TFormMinta>(app);
+        f->ZQueryMinta.setSql(where + QLatin1String(o.order));
+        f->ensureCreated();
+        f->show();
+        const int pages = f->PageCount();
+        ASSERT_EQ(pages, 14) << o.order;
+        // The page as the OFFSET form reads it.
+        auto expected = [&](int page) {
+            QList<qlonglong> keys;
+            db::Query q(&conn());
+            q.setSql(QStringLiteral("select minta_kod\nfrom minta\nwhere minta_pkod = 7 and minta_tkod = 8\n%1, minta_kod\n"
+                                    "limit 7 offset %2")
+                         .arg(QLatin1String(o.order))
+                         .arg((page - 1) * 7));
+            q.open();
+            for (; !q.eof(); q.next())
+                keys << q.field(0).asInteger();
+            return keys;
+        };
+        auto shown = [&] {
+            QList<qlonglong> keys;
+            for (f->ZQueryMinta.first(); !f->ZQueryMinta.eof(); f->ZQueryMinta.next())
+                keys << currentKey(*f);
+            return keys;
+        };
+        auto expectPage = [&](int page, const char* how) {
+            ASSERT_TRUE(f->ZQueryMinta.isActive()) << o.order << ", " << how << ": " << messages().join('|').toStdString();
+            EXPECT_EQ(f->List.Page(), page) << o.order << ", " << how;
+            EXPECT_EQ(f->Label_Of_No->text(), QString::number(page)) << o.order << ", " << how;
+            EXPECT_EQ(f->RowCount(), 95) << o.order << ", " << how;
+            EXPECT_EQ(shown(), expected(page)) << o.order << ", " << how << " to page " << page;
+        };
+        for (int page = 2; page <= pages; ++page) {
+            f->SpeedButton_Of_Next->click();
+            expectPage(page, "next");
+        }
+        for (int page = pages - 1; page >= 1; --page) {
+            f->SpeedButton_Of_Prior->click();
+            expectPage(page, "prior");
+        }
+        f->SpeedButton_Of_Last->click();
+        expectPage(pages, "last");
+        for (int page : {pages / 2, pages / 2 + 1, 3}) {
+            f->List.SetPage(page);   // straight to a page, as a refresh on it reads it
+            f->List.RefreshList(false);
+            expectPage(page, "jump");
+            f->List.RefreshList(false);
+            expectPage(page, "refresh");
+        }
+        // A row posted before the page, then the page refreshed: the count follows.
+        conn().exec(QStringLiteral("insert into minta (minta_pkod, minta_tkod, nev) values (7, 8, 'Aba')"));
+        f->List.RefreshList(false);
+        EXPECT_EQ(f->RowCount(), 96) << o.order;
+        EXPECT_EQ(f->ZQueryMinta.recordCount(), 7) << o.order;
+        conn().exec(QStringLiteral("delete from minta where nev = 'Aba'"));
+        f->close();
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(RecordForm, ShowingColoursTheFormAndRestartsOnPageOne)
 {
     addRows(60);

@@ -1,11 +1,15 @@
 #include "restore/form_restore.h"
 
+#include "core/app.h"
+#include "core/dm.h"
+
 #include "platform/db/connection.h"
 #include "platform/os/process_launcher.h"
 #include "platform/ui/dialogs.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -398,6 +402,154 @@ TEST_F(RestoreFormTest, AnotherSessionOnTheDatabaseStopsTheRestore)
     EXPECT_EQ(snapshot(params), before);
 }
 
+TEST_F(RestoreFormTest, OtherSessionsAreCountedOnEveryShapeOfTheActivityView)
+{
+    // Older servers, stood in for by a view of their shape in a schema ahead
+    // of pg_catalog: "pid" without backend_type (9.2 to 9.6), "procpid" and
+    // "current_query" (9.1). Each lists an autovacuum worker of this
+    // database, which is no client.
+    struct Case {
+        const char* name;
+        const char* view;   // empty: the server's own
+    };
+    const Case cases[] = {
+        {"10 and later", ""},
+        {"9.2 to 9.6",
+         "SELECT datid, datname, pid, usename, query FROM pg_catalog.pg_stat_activity "
+         "WHERE backend_type = 'client backend' UNION ALL "
+         "SELECT NULL::oid, current_database(), -1, NULL::name, 'autovacuum: VACUUM public.partner'"},
+        {"9.1",
+         "SELECT datid, datname, pid AS procpid, usename, query AS current_query FROM pg_catalog.pg_stat_activity "
+         "WHERE backend_type = 'client backend' UNION ALL "
+         "SELECT NULL::oid, current_database(), -1, NULL::name, 'autovacuum: ANALYZE public.dolgozo'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DROP SCHEMA IF EXISTS zr_regi CASCADE; CREATE SCHEMA zr_regi;"));
+        if (*c.view)
+            exec(QStringLiteral("CREATE VIEW zr_regi.pg_stat_activity AS ") + QString::fromUtf8(c.view));
+        closeSessions();
+        db::Connection session;
+        session.open(params);
+        session.exec(QStringLiteral("SET search_path = zr_regi, pg_catalog, public"));
+        EXPECT_EQ(restore::OtherSessions(session), 0);
+        db::Connection workstation;
+        workstation.open(params);
+        EXPECT_EQ(restore::OtherSessions(session), 1);
+    }
+    exec(QStringLiteral("DROP SCHEMA zr_regi CASCADE;"));
+}
+
+TEST_F(RestoreFormTest, PasswordFileAndSettingsAreReadAgainAtEachPress)
+{
+    fill(1);
+    const QString good = file(QStringLiteral("good.backup"));
+    makeBackup(params, QStringLiteral("c"), good);
+    tool.removePgPass();
+    tool.writeSettings(params, QStringLiteral("1"));
+    closeSessions();
+
+    ui::Script script;
+    ui::ScriptScope scope(script);
+    restore::TFormRestore form(tool.path());
+    form.show();
+    script.answerNextFile(good);
+    form.ButtonFile->click();
+    script.clear();
+    form.ButtonRestore->click();
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_TRUE(script.texts().first().startsWith(QStringLiteral("Nincs megadva felhasználó és jelszó")));
+
+    // Both files put right while the window stays open.
+    tool.writePgPass(params.user, params.password);
+    tool.writeSettings(params);
+    script.clear();
+    form.ButtonRestore->click();
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("A visszaállítás sikeres!")});
+    form.close();
+}
+
+TEST_F(RestoreFormTest, RestoredByTheSuperuserTheClientStartsAsItsOwnRole)
+{
+    // As an installation sets it up: the client's own role owns the database
+    // and its objects; the schema public is the server's default one.
+    const QString role = QStringLiteral("zr_kliens_%1").arg(QCoreApplication::applicationPid());
+    const QString password = QStringLiteral("kliens-jelszo");
+    exec(QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN PASSWORD '%2';").arg(role, password));
+    exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2;").arg(params.database, role));
+    exec(QStringLiteral(
+             "DO $$ DECLARE r record; BEGIN "
+             "FOR r IN SELECT c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+             "WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v', 'p') LOOP "
+             "EXECUTE format('ALTER TABLE public.%I OWNER TO %2', r.relname); END LOOP; "
+             "FOR r IN SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+             "WHERE n.nspname = 'public' AND c.relkind = 'S' LOOP "
+             "BEGIN EXECUTE format('ALTER SEQUENCE public.%I OWNER TO %2', r.relname); "
+             "EXCEPTION WHEN others THEN NULL; END; END LOOP; END $$;")
+             .replace(QStringLiteral("%2"), role));
+    fill(3);
+    auto schemaRights = [&] {
+        db::Connection c;
+        c.open(params);
+        return c.scalar(QStringLiteral("SELECT pg_get_userbyid(nspowner) || ':' || coalesce(nspacl::text, '') || ':' "
+                                       "|| has_schema_privilege($1, 'public', 'USAGE') || "
+                                       "has_schema_privilege($1, 'public', 'CREATE') FROM pg_namespace "
+                                       "WHERE nspname = 'public'"),
+                        {role})
+            .toString();
+    };
+    const QString before = schemaRights();
+    ASSERT_TRUE(before.endsWith(QStringLiteral(":truetrue"))) << before.toStdString();
+    const QString backup = file(QStringLiteral("ZelvoNet_2026_12_18_08_00_00.backup"));
+    makeBackup(params, QStringLiteral("c"), backup);
+    exec(QStringLiteral("INSERT INTO partner (nev) VALUES ('A mentés után')"));
+
+    // The restore logs in as the database superuser (the test server's own).
+    closeSessions();
+    EXPECT_EQ(restoreThroughWindow(tool.path(), backup), QStringList{QStringLiteral("A visszaállítás sikeres!")});
+    EXPECT_EQ(schemaRights().toStdString(), before.toStdString());
+
+    // The client's start as its own role: the schema upkeep and its queries.
+    QTemporaryDir program;
+    const QString exe = program.path() + QLatin1Char('/');
+    for (const char* sub : {"SQL", "SQLUpdate"}) {
+        QDir src(binFolder() + QLatin1String(sub));
+        ASSERT_TRUE(src.exists()) << "install files are copied beside the test programs";
+        QDir(program.path()).mkpath(QLatin1String(sub));
+        for (const QString& f : src.entryList(QDir::Files))
+            QFile::copy(src.filePath(f), exe + QLatin1String(sub) + QLatin1Char('/') + f);
+    }
+    {
+        QFile ini(exe + QStringLiteral("zelvonet.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Network]\nHost=%1\nPort=%2\nDataBase=%3\nUser=%4\nPassword=%5\n")
+                      .arg(params.host, params.port, params.database, role, password)
+                      .toUtf8());
+    }
+    ui::Script script;
+    ui::ScriptScope scope(script);
+    {
+        core::App client;
+        client.settings.ExePath = exe;
+        bool started = false;
+        EXPECT_NO_THROW(started = client.createDataModule());
+        EXPECT_TRUE(started) << script.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(client.dm()->ZConnection.isOpen());
+        db::Connection& c = client.dm()->ZConnection;
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT current_user")).toString(), role);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM partner WHERE nev = 'A mentés után'")).toInt(), 0);
+        c.exec(QStringLiteral("INSERT INTO partner (nev) VALUES ('Visszaállítás után')"));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM partner WHERE nev LIKE 'Munkáltató%'")).toInt(), 3);
+    }
+    closeSessions();
+    exec(QStringLiteral("ALTER DATABASE %1 OWNER TO CURRENT_USER;").arg(params.database));
+    exec(QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER; DROP OWNED BY %1;").arg(role));
+    db::Connection admin;
+    admin.open(testsupport::serverParams(QStringLiteral("postgres")));
+    admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+}
+
 TEST_F(RestoreFormTest, ScriptGetsFiveArgumentsAndThePasswordOnlyInItsEnvironment)
 {
     fill(1);
@@ -468,6 +620,95 @@ TEST_F(RestoreFormTest, SecondPressWhileTheScriptRunsDoesNothing)
     QFile r(runs);
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
     EXPECT_EQ(r.readAll(), QByteArray("run\n"));
+}
+
+TEST_F(RestoreFormTest, AnArchiveThatNoLongerMatchesItsChecksumIsRefused)
+{
+    fill(3);
+    const QString good = file(QStringLiteral("good.backup"));
+    makeBackup(params, QStringLiteral("t"), good);
+    const QString sums = good + QStringLiteral(".sha256");
+    if (!QFile::exists(sums)) {
+        // Made by pg_dump directly (the backup script is not installed beside the tests).
+        QFile in(good), out(sums);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        out.write(QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256).toHex() + "  good.backup\n");
+    }
+    // The backup script's checksum is sha256sum's, of the final file.
+    {
+        QFile in(good), sumFile(sums);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && sumFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(sumFile.readAll(),
+                  QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256).toHex() + "  good.backup\n");
+    }
+    // One letter changed inside the rows: a tar archive reads on without a word.
+    const QString changed = file(QStringLiteral("changed.backup"));
+    {
+        QFile in(good);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        const qsizetype at = bytes.indexOf(QStringLiteral("Munkáltató 2").toUtf8());
+        ASSERT_GE(at, 0);
+        bytes[at] = 'X';
+        QFile out(changed);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        ASSERT_TRUE(QFile::copy(sums, changed + QStringLiteral(".sha256")));
+    }
+    exec(QStringLiteral("INSERT INTO partner (nev) VALUES ('Később')"));
+    const auto before = snapshot(params);
+    closeSessions();
+    const QStringList shown = restoreThroughWindow(tool.path(), changed);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), QStringLiteral("A mentési állomány nem egyezik a mellette lévő changed.backup.sha256 fájlban "
+                                            "megadott ellenőrzőösszeggel: az állomány sérült vagy megváltozott, ezért a "
+                                            "visszaállítás nem indult el. Az adatbázis nem változott."));
+    EXPECT_EQ(snapshot(params), before);
+
+    // The sound archive with its checksum restores.
+    closeSessions();
+    EXPECT_EQ(restoreThroughWindow(tool.path(), good), QStringList{QStringLiteral("A visszaállítás sikeres!")});
+    EXPECT_NE(snapshot(params), before);
+}
+
+TEST_F(RestoreFormTest, TheStopButtonEndsARestoreThatDoesNotEnd)
+{
+    fill(2);
+    const QString good = file(QStringLiteral("good.backup"));
+    makeBackup(params, QStringLiteral("t"), good);
+    const auto before = snapshot(params);
+    const QString started = file(QStringLiteral("started"));
+    // A restore that never ends by itself; its process must be gone once stopped.
+    tool.installScript("echo $$ > '" + started.toUtf8() + "'\nexec sleep 600");
+    closeSessions();
+    bool stopEnabledBefore = true;
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList shown = restoreThroughWindow(tool.path(), good, [&](restore::TFormRestore& form) {
+        if (!QFile::exists(started))
+            return false;
+        EXPECT_TRUE(form.ButtonStop->isEnabled());
+        form.ButtonStop->click();
+        return true;
+    });
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("A visszaállítás leállítva. Az adatbázis nem változott.")});
+    EXPECT_EQ(snapshot(params), before);
+    {
+        QFile pidFile(started);
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        const QByteArray pid = pidFile.readAll().trimmed();
+        QElapsedTimer gone;
+        gone.start();
+        while (QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)) && gone.elapsed() < 5000)
+            QThread::msleep(20);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)));
+    }
+    {
+        restore::TFormRestore idle(tool.path());
+        stopEnabledBefore = idle.ButtonStop->isEnabled();
+    }
+    EXPECT_FALSE(stopEnabledBefore);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/office/workbook.h"
 #include "platform/ui/db_grid.h"
 #include "risk/vegyiminta_exchange.h"
+#include "support/hostile_files.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -366,6 +367,66 @@ TEST_F(SampleExchange, ABadWorkbookLeavesTheStagingRowsAsTheyWere)
             << c.file;
         EXPECT_FALSE(f->PanelMsg->isVisible()) << c.file;
     }
+    f->close();
+}
+
+TEST_F(SampleExchange, HostileWorkbooksAreRefusedWithTheirReasonAndStageNothing)
+{
+    const QString good = writeBook(QStringLiteral("jo.xlsx"), [](office::WorkbookWriter& w) {
+        w.write(0, 0, 1);
+        w.write(1, 0, QStringLiteral("fixdata_vegyianyag_minta_kod"));
+        w.write(1, 1, QStringLiteral("nev"));
+        w.write(2, 1, QStringLiteral("Megmarad"));
+    });
+    const QByteArray heading = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                               "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>fixdata_vegyianyag_minta_kod</t></is></c>"
+                               "<c r=\"B2\" t=\"inlineStr\"><is><t>nev</t></is></c></row>";
+    QByteArray farRight;
+    for (int r = 3; r <= 2000; ++r)
+        farRight += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r) + "\"><v>1</v></c></row>";
+    struct Case {
+        const char* file;
+        std::function<void(const QString&)> write;
+        QString message;   // the message's start
+    };
+    const Case cases[] = {
+        {"hosszu.xlsx",
+         [&](const QString& p) {
+             hostile::writeXlsx(p, heading + "<row r=\"3\"><c r=\"ABCDEFGHIJKLMNOPQRSTUVWXYZ3\"><v>1</v></c></row>");
+         },
+         QStringLiteral("A munkafüzet (%1) egyik cellahivatkozása (ABCDEFGHIJKLMNOPQRSTUVWXYZ3) túl van")},
+        {"szeles.xlsx", [&](const QString& p) { hostile::writeXlsx(p, heading + farRight); },
+         QStringLiteral("A munkafüzet (%1) celláinak tárolásához több mint 256 MB memória kellene")},
+        {"meretek.xls",
+         [&](const QString& p) {
+             QFile in(QStringLiteral(ZELVO_OFFICE_TEST_DATA "/biff8.xls"));
+             ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+             QFile out(p);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write(hostile::withXlsDimension(in.readAll(), 0xFFFFFFFFu));
+         },
+         QStringLiteral("A fájl nem olvasható munkafüzetként: %1")},
+    };
+    TFormVegyiminta_Import* f = openImport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(f->ReadWorkbook(good));
+        script.clear();
+        const QString path = app.settings.ExePath + QLatin1String(c.file);
+        c.write(path);
+        EXPECT_FALSE(f->ReadWorkbook(path));
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].startsWith(c.message.arg(path))) << messages()[0].toStdString();
+        EXPECT_EQ(value(QStringLiteral("select string_agg(nev, ',') from ie_vegyianyag_minta")), QStringLiteral("Megmarad"));
+    }
+
+    // A1 may claim any number of rows: only those the sheet has are walked.
+    script.clear();
+    const QString many = app.settings.ExePath + QStringLiteral("sok.xlsx");
+    hostile::writeXlsx(many, "<row r=\"1\"><c r=\"A1\"><v>999999999999999</v></c></row>" + heading.mid(heading.indexOf("<row r=\"2\""))
+                                 + "<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>Egyetlen</t></is></c></row>");
+    EXPECT_TRUE(f->ReadWorkbook(many));
+    EXPECT_EQ(value(QStringLiteral("select string_agg(nev, ',') from ie_vegyianyag_minta")), QStringLiteral("Egyetlen"));
     f->close();
 }
 

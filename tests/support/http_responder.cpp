@@ -59,8 +59,8 @@ void HttpResponder::answer(QTcpSocket* socket, const QString& path)
             return socket->abort();
         length = file->size();
     }
-    socket->write(QStringLiteral("HTTP/1.1 %1 X\r\nContent-Type: application/octet-stream\r\nContent-Length: %2\r\n"
-                                 "Connection: close\r\n\r\n").arg(route.status).arg(length).toLatin1());
+    socket->write("HTTP/1.1 " + QByteArray::number(route.status) + " X\r\nContent-Type: " + route.contentType
+                  + "\r\nContent-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n");
     if (route.behaviour == Behaviour::Stall)
         return;   // the body never comes
     if (!file) {

@@ -23,6 +23,7 @@ public:
         QByteArray body;
         QString file;          // streamed instead of body when set
         Behaviour behaviour = Behaviour::Answer;
+        QByteArray contentType = "application/octet-stream";
     };
 
     HttpResponder();

@@ -81,6 +81,10 @@ void fillSampleRows(db::Connection& c)
 
 Tour::Tour(const db::ConnectionParams& params)
 {
+    // The web look-up windows open their pages in the tour too: the browser
+    // finds no host, so no test reaches the internet.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "\"--host-resolver-rules=MAP * ~NOTFOUND\" --no-proxy-server");
     app.settings.LoginName = QStringLiteral("teszt");
     app.settings.LimitNum = 50;
     app.settings.LimitOff = false;

@@ -17,6 +17,11 @@
 # psql disconnects, so a damaged archive or a refused object leaves the
 # database as it was.
 #
+# The schema public is made again with the owner and the rights it had
+# before (read from the catalogue before it is dropped): the user that runs
+# the restore is often the database superuser, and a schema that only the
+# superuser may use would leave the client's own role locked out of its tables.
+#
 # Exit code: 0 on success; psql's code when a statement failed or it could
 # not connect; pg_restore's code when the archive could not be read; 2 for
 # wrong arguments; 66 when FILE cannot be read.
@@ -49,8 +54,41 @@ fi
 status_file=$(mktemp) || exit 70
 trap 'rm -f -- "$status_file"' EXIT
 
+# The names come from pg_get_userbyid and quote_ident (not regrole), so that
+# the script serves every server from 9.1 on.
+schema_statements() {
+    cat <<'SQL'
+BEGIN;
+SET client_min_messages = warning;
+CREATE TEMPORARY TABLE zelvo_public_schema ON COMMIT DROP AS
+    SELECT nspowner, nspacl FROM pg_namespace WHERE nspname = 'public';
+DROP SCHEMA public CASCADE;
+CREATE SCHEMA public;
+DO $zelvo$
+DECLARE
+    old_schema record;
+    item record;
+BEGIN
+    SELECT * INTO old_schema FROM zelvo_public_schema;
+    IF NOT FOUND THEN
+        RETURN;
+    END IF;
+    EXECUTE 'ALTER SCHEMA public OWNER TO ' || quote_ident(pg_get_userbyid(old_schema.nspowner));
+    IF old_schema.nspacl IS NULL THEN
+        RETURN;   -- the default: the owner's rights only, as the new schema has
+    END IF;
+    FOR item IN SELECT * FROM aclexplode(old_schema.nspacl) LOOP
+        EXECUTE 'GRANT ' || item.privilege_type || ' ON SCHEMA public TO '
+            || CASE WHEN item.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(item.grantee)) END
+            || CASE WHEN item.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END;
+    END LOOP;
+END
+$zelvo$;
+SQL
+}
+
 statements() {
-    printf 'BEGIN;\nSET client_min_messages = warning;\nDROP SCHEMA public CASCADE;\nCREATE SCHEMA public;\n'
+    schema_statements
     ( exec "$PG_RESTORE" --no-password --file=- -- "$file" )
     code=$?
     echo "$code" > "$status_file"

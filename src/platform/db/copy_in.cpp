@@ -1,44 +1,34 @@
 #include "copy_in.h"
+#include "pgvalue.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <libpq-fe.h>
 
 namespace db {
 
 namespace {
 
-// One value in the text format of COPY: backslash, tab, newline and carriage
-// return escaped, NULL as \N.
+// One value in the text format of COPY: the text a parameter would carry
+// (so that COPY and INSERT store the same), with backslash, tab, newline and
+// carriage return escaped; NULL as \N.
 void appendValue(QByteArray& out, const QVariant& v)
 {
-    if (!v.isValid() || v.isNull()) {
+    bool isNull = false;
+    const QByteArray text = pg::toText(v, isNull);
+    if (isNull) {
         out += "\\N";
         return;
     }
-    QByteArray text;
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        text = v.toDate().toString(Qt::ISODate).toLatin1();
-        break;
-    case QMetaType::QDateTime:
-        text = v.toDateTime().toString(Qt::ISODate).toLatin1();
-        break;
-    case QMetaType::Bool:
-        text = v.toBool() ? "t" : "f";
-        break;
-    default:
-        text = v.toString().toUtf8();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* escape = c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : nullptr;
+        if (!escape)
+            continue;
+        out.append(text.constData() + run, i - run);
+        out += escape;
+        run = i + 1;
     }
-    for (const char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
+    out.append(text.constData() + run, text.size() - run);
 }
 
 QString serverMessage(PGconn* conn, PGresult* res)
@@ -57,8 +47,10 @@ QString sqlState(PGresult* res)
 
 } // namespace
 
-void copyIn(Connection& connection, const QString& table, const QStringList& columns,
-            const std::vector<QVector<QVariant>>& rows)
+namespace {
+
+// Starts COPY ... FROM STDIN; db::Error when the server refuses the statement.
+PGconn* startCopy(Connection& connection, const QString& table, const QStringList& columns, const QString& schema)
 {
     PGconn* conn = connection.handle();
     if (!conn)
@@ -66,9 +58,10 @@ void copyIn(Connection& connection, const QString& table, const QStringList& col
     QStringList quoted;
     for (const QString& c : columns)
         quoted << Connection::quoteIdentifier(c);
-    const QByteArray sql = QStringLiteral("COPY %1 (%2) FROM STDIN")
-                               .arg(Connection::quoteIdentifier(table), quoted.join(QStringLiteral(", ")))
-                               .toUtf8();
+    QString target = Connection::quoteIdentifier(table);
+    if (!schema.isEmpty())
+        target = Connection::quoteIdentifier(schema) + QLatin1Char('.') + target;
+    const QByteArray sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(target, quoted.join(QStringLiteral(", "))).toUtf8();
     PGresult* res = PQexec(conn, sql.constData());
     if (PQresultStatus(res) != PGRES_COPY_IN) {
         const Error e(serverMessage(conn, res), sqlState(res));
@@ -76,7 +69,35 @@ void copyIn(Connection& connection, const QString& table, const QStringList& col
         throw e;
     }
     PQclear(res);
+    return conn;
+}
 
+// Ends the COPY (aborting it when sending failed) and reports the outcome.
+void endCopy(PGconn* conn, bool sent)
+{
+    const QString clientError = sent ? QString() : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    PQputCopyEnd(conn, sent ? nullptr : "client failure");
+    QString message, state;
+    PGresult* res;
+    while ((res = PQgetResult(conn)) != nullptr) {
+        if (PQresultStatus(res) != PGRES_COMMAND_OK && message.isEmpty()) {
+            message = serverMessage(conn, res);
+            state = sqlState(res);
+        }
+        PQclear(res);
+    }
+    if (!sent)
+        throw Error(clientError.isEmpty() ? message : clientError, state);
+    if (!message.isEmpty())
+        throw Error(message, state);
+}
+
+} // namespace
+
+void copyIn(Connection& connection, const QString& table, const QStringList& columns,
+            const std::vector<QVector<QVariant>>& rows)
+{
+    PGconn* conn = startCopy(connection, table, columns, {});
     // Rows go out in chunks of about 256 kB.
     QByteArray chunk;
     bool sent = true;
@@ -96,20 +117,19 @@ void copyIn(Connection& connection, const QString& table, const QStringList& col
             flush();
     }
     flush();
-    const QString clientError = sent ? QString() : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-    PQputCopyEnd(conn, sent ? nullptr : "client failure");
-    QString message, state;
-    while ((res = PQgetResult(conn)) != nullptr) {
-        if (PQresultStatus(res) != PGRES_COMMAND_OK && message.isEmpty()) {
-            message = serverMessage(conn, res);
-            state = sqlState(res);
-        }
-        PQclear(res);
+    endCopy(conn, sent);
+}
+
+void copyInText(Connection& connection, const QString& table, const QStringList& columns, const QByteArray& rows,
+                const QString& schema)
+{
+    PGconn* conn = startCopy(connection, table, columns, schema);
+    bool sent = true;
+    for (qsizetype at = 0; at < rows.size() && sent; at += 1 << 20) {
+        const int n = int(std::min<qsizetype>(1 << 20, rows.size() - at));
+        sent = PQputCopyData(conn, rows.constData() + at, n) == 1;
     }
-    if (!sent)
-        throw Error(clientError.isEmpty() ? message : clientError, state);
-    if (!message.isEmpty())
-        throw Error(message, state);
+    endCopy(conn, sent);
 }
 
 } // namespace db

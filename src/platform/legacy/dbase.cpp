@@ -8,6 +8,8 @@
 
 #include <shapefil.h>
 
+#include <cmath>
+
 namespace legacy {
 
 namespace {
@@ -207,8 +209,12 @@ QString DbaseTable::memoText(const char* field, int width)
     }
     if (block <= 0)
         return {};
-    const qint64 start = block * d->blockSize;
     const qint64 size = d->memo.size();
+    // The number is checked before it is multiplied: seventeen digits would
+    // overflow into a place before the memo file's start.
+    if (block > size / d->blockSize)
+        throw Error(QStringLiteral("A memó fájl sérült"), m_path);
+    const qint64 start = block * d->blockSize;
     const auto* m = reinterpret_cast<const unsigned char*>(d->memo.constData());
     if (start + 8 > size)
         throw Error(QStringLiteral("A memó fájl sérült"), m_path);
@@ -250,6 +256,11 @@ void DbaseTable::forEach(const std::function<bool(const Row&)>& row)
             const DbaseField& fd = m_fields[i];
             const char* p = tuple + offsets[i];
             QVariant v;
+            // A field of no bytes holds nothing; its place is the next field's.
+            if (fd.width <= 0) {
+                r[i] = v;
+                continue;
+            }
             switch (fd.type) {
             case 'D': {
                 const QByteArray s = QByteArray(p, fd.width).trimmed();
@@ -277,7 +288,7 @@ void DbaseTable::forEach(const std::function<bool(const Row&)>& row)
                 }
                 if (!ok) {
                     const double x = s.toDouble(&ok);
-                    if (ok)
+                    if (ok && std::isfinite(x))
                         v = x;
                 }
                 break;
@@ -307,11 +318,16 @@ void DbaseTable::forEach(const std::function<bool(const Row&)>& row)
 QVector<Row> DbaseTable::readAll()
 {
     QVector<Row> rows;
-    rows.reserve(DBFGetRecordCount(d->h));
-    forEach([&rows](const Row& r) {
-        rows.push_back(r);
-        return true;
-    });
+    try {
+        // The record count was checked against the file's size when it was opened.
+        rows.reserve(DBFGetRecordCount(d->h));
+        forEach([&rows](const Row& r) {
+            rows.push_back(r);
+            return true;
+        });
+    } catch (const std::bad_alloc&) {
+        throw Error(QStringLiteral("A tábla beolvasásához nincs elég memória"), m_path);
+    }
     return rows;
 }
 

@@ -11,7 +11,9 @@
 // converted from the table's code page), dates as QDate (a blank or
 // impossible date is null), logical fields as bool (null when unset),
 // numeric fields as qint64 without decimals, else double. Deleted records
-// are skipped; rows come in file order.
+// are skipped; rows come in file order. The header's sizes are checked
+// against the file's before shapelib opens it, a memo's block number against
+// the memo file's size before it is used; a damaged table is an Error.
 #include "platform/legacy/paradox.h"   // Error, Row
 
 #include <QString>

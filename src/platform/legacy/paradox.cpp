@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 extern "C" {
 #include <paradox.h>
@@ -75,11 +77,60 @@ FieldType typeOf(char t)
     }
 }
 
+// The bytes a field of a fixed-size type takes; 0 for the types of any size.
+int fixedSize(FieldType type)
+{
+    switch (type) {
+    case FieldType::Logical: return 1;
+    case FieldType::Short: return 2;
+    case FieldType::Long:
+    case FieldType::AutoInc:
+    case FieldType::Date:
+    case FieldType::Time: return 4;
+    case FieldType::Number:
+    case FieldType::Currency:
+    case FieldType::Timestamp: return 8;
+    case FieldType::Bcd: return 17;
+    default: return 0;
+    }
+}
+
+// Day 1 is 0001-01-01, day 3652059 is 9999-12-31; a day outside them is no
+// date (null), whatever the field holds.
+constexpr long kLastParadoxDay = 3652059;
+
 QDate dateOfDays(long days)
 {
+    if (days < 1 || days > kLastParadoxDay)
+        return {};
     int y = 0, m = 0, d = 0;
     PX_SdnToGregorian(days + kParadoxDayOffset, &y, &m, &d);
     return QDate(y, m, d);
+}
+
+// pxlib follows the data blocks' chain (each block names the next) without
+// looking where it leads: a chain that turns back on itself would keep it
+// reading for ever. The chain is walked here first: every block it names
+// must lie within the file, and none may come twice.
+void checkBlockChain(const QString& path, const QByteArray& head, qint64 fileSize)
+{
+    const qint64 headerSize = le16(head.constData() + 2);
+    const qint64 blockSize = qint64(static_cast<unsigned char>(head.at(5))) * 0x400;
+    const qint64 blocksInFile = (fileSize - headerSize) / blockSize;
+    const quint32 firstBlock = le16(head.constData() + 0x0E);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("A tábla nem nyitható meg"), path);
+    std::vector<bool> seen(size_t(std::max<qint64>(blocksInFile, 0)) + 1, false);
+    for (quint32 block = firstBlock; block != 0;) {
+        if (qint64(block) > blocksInFile || seen[block])
+            throw Error(QStringLiteral("A tábla sérült (hibás adatblokk-lánc)"), path);
+        seen[block] = true;
+        char link[2];
+        if (!f.seek(headerSize + (qint64(block) - 1) * blockSize) || f.read(link, 2) != 2)
+            throw Error(QStringLiteral("A tábla sérült (hibás adatblokk-lánc)"), path);
+        block = le16(link);
+    }
 }
 
 } // namespace
@@ -126,6 +177,17 @@ ParadoxTable::ParadoxTable(const QString& path)
                            && le16(head.constData() + 0x21) > 0;
     if (!plausible)
         throw Error(QStringLiteral("A fájl nem Paradox tábla"), path);
+    // pxlib deciphers an encrypted table's blocks as it reads them, so that
+    // the chain it follows is not the one in the file; such a table is not
+    // read (the earlier version's tables are never encrypted).
+    // The mark 0xFF00FF00 sends the reader to the data header of version 4
+    // and later (an older table has none, and pxlib would read chance bytes).
+    quint32 encryption = le32(head.constData() + 0x25);
+    if (encryption == 0xFF00FF00u)
+        encryption = h[0x39] >= 5 ? le32(head.constData() + 0x5C) : encryption;
+    if (encryption != 0)
+        throw Error(QStringLiteral("A tábla jelszóval védett, nem olvasható"), path);
+    checkBlockChain(path, head, size);
 
     d->doc = PX_new3(&Impl::onError, nullptr, nullptr, nullptr, d.get());
     if (!d->doc)
@@ -134,14 +196,27 @@ ParadoxTable::ParadoxTable(const QString& path)
         throw Error(QStringLiteral("A tábla nem nyitható meg (%1)").arg(d->lastError), path);
     const pxhead_t* hd = d->doc->px_head;
     const int n = PX_get_num_fields(d->doc);
+    // Every field is read from its place in the record: together they must
+    // fit in the record's bytes.
+    qint64 offset = 0;
     for (int i = 0; i < n; ++i) {
         const pxfield_t* pf = PX_get_field(d->doc, i);
+        if (!pf || pf->px_flen < 0)
+            throw Error(QStringLiteral("A tábla sérült (hibás mezőleírás)"), path);
         FieldDef fd;
-        fd.name = QString::fromLatin1(pf->px_fname);
+        fd.name = pf->px_fname ? QString::fromLatin1(pf->px_fname) : QString();
         fd.type = typeOf(pf->px_ftype);
         fd.size = pf->px_flen;
+        // pxlib copies a number of the size given into a variable of its
+        // type's size: a number field of another size is damage.
+        const int typeSize = fixedSize(fd.type);
+        if (typeSize > 0 && fd.size != typeSize)
+            throw Error(QStringLiteral("A tábla sérült (hibás mezőleírás)"), path);
+        offset += fd.size;
         m_fields.push_back(fd);
     }
+    if (offset > PX_get_recordsize(d->doc))
+        throw Error(QStringLiteral("A tábla sérült (a mezők nem férnek el a rekordban)"), path);
     m_headerCodePage = hd->px_doscodepage;
     d->decoder = std::make_unique<CodePageDecoder>(m_headerCodePage);
     m_codePage = d->decoder->codePage();
@@ -176,6 +251,15 @@ int ParadoxTable::recordCount() const
 
 QVector<Row> ParadoxTable::readAll()
 {
+    try {
+        return readRows();
+    } catch (const std::bad_alloc&) {
+        throw Error(QStringLiteral("A tábla beolvasásához nincs elég memória"), m_path);
+    }
+}
+
+QVector<Row> ParadoxTable::readRows()
+{
     pxdoc_t* doc = d->doc;
     const pxhead_t* hd = doc->px_head;
     const qint64 expected = qint64(hd->px_headersize) + qint64(hd->px_fileblocks) * hd->px_maxtablesize * 0x400;
@@ -184,15 +268,18 @@ QVector<Row> ParadoxTable::readAll()
 
     const int recSize = PX_get_recordsize(doc);
     const int count = PX_get_num_records(doc);
+    if (recSize <= 0 || count < 0)
+        throw Error(QStringLiteral("A tábla sérült (hibás fejléc)"), m_path);
     QByteArray buf(recSize, '\0');
     QVector<Row> rows;
-    rows.reserve(count);
+    // The header's count is reserved only as far as the file could hold the rows.
+    rows.reserve(int(std::min<qint64>(count, QFileInfo(m_path).size() / recSize)));
     for (int r = 0; r < count; ++r) {
         d->lastError.clear();
         if (!PX_get_record(doc, r, buf.data()))
             throw Error(QStringLiteral("A tábla %1. sora nem olvasható (%2)").arg(r + 1).arg(d->lastError), m_path);
         Row row(m_fields.size());
-        int offset = 0;
+        int offset = 0;   // the fields fit in the record (checked when the table was opened)
         for (int i = 0; i < m_fields.size(); ++i) {
             const FieldDef& fd = m_fields[i];
             char* p = buf.data() + offset;
@@ -241,7 +328,7 @@ QVector<Row> ParadoxTable::readAll()
             case FieldType::Currency:
             case FieldType::Number: {
                 double x = 0;
-                if (PX_get_data_double(doc, p, fd.size, &x) > 0)
+                if (PX_get_data_double(doc, p, fd.size, &x) > 0 && std::isfinite(x))
                     v = x;
                 break;
             }
@@ -253,17 +340,21 @@ QVector<Row> ParadoxTable::readAll()
             }
             case FieldType::Time: {
                 long ms = 0;
-                if (PX_get_data_long(doc, p, fd.size, &ms) > 0)
-                    v = QTime::fromMSecsSinceStartOfDay(int(ms % 86400000));
+                if (PX_get_data_long(doc, p, fd.size, &ms) > 0 && ms >= 0 && ms < 86400000)
+                    v = QTime::fromMSecsSinceStartOfDay(int(ms));
                 break;
             }
             case FieldType::Timestamp: {
                 double ms = 0;
-                if (PX_get_data_double(doc, p, fd.size, &ms) > 0) {
+                // Milliseconds since the start of day 1; beyond 9999-12-31 or
+                // not a number, the field is empty.
+                if (PX_get_data_double(doc, p, fd.size, &ms) > 0 && std::isfinite(ms) && ms >= 86400000.0
+                    && ms < double(kLastParadoxDay + 1) * 86400000.0) {
                     const long days = long(std::floor(ms / 86400000.0));
                     const QDate dt = dateOfDays(days);
+                    const int inDay = std::clamp(int(ms - double(days) * 86400000.0), 0, 86399999);
                     if (dt.isValid())
-                        v = QDateTime(dt, QTime::fromMSecsSinceStartOfDay(int(ms - double(days) * 86400000.0)));
+                        v = QDateTime(dt, QTime::fromMSecsSinceStartOfDay(inDay));
                 }
                 break;
             }

@@ -9,7 +9,13 @@
 // Values are typed: alpha and memo fields as QString (UTF-8, converted from
 // the table's own code page), numbers as qint64 or double, logical as bool,
 // date, time and timestamp as QDate, QTime, QDateTime, binary fields as
-// QByteArray; an empty field is a null QVariant.
+// QByteArray; an empty field is a null QVariant, and so is a date, time or
+// number outside its range.
+//
+// The file is trusted in nothing: the data blocks' chain is walked and
+// checked before pxlib opens the file, the fields must fit in the record's
+// bytes, memo places must lie within the memo file; a table that fails any
+// of these, or whose reading runs out of memory, is an Error.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -79,6 +85,7 @@ public:
     QStringList notes() const { return m_notes; }
 
 private:
+    QVector<Row> readRows();
     QByteArray blobData(const char* field, int size);
 
     struct Impl;

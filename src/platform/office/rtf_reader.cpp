@@ -10,6 +10,9 @@
 #include <QUrl>
 #include <QStringDecoder>
 #include <QVector>
+
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace office {
@@ -86,14 +89,23 @@ public:
             const QChar c = m_src[i];
             if (c == QLatin1Char('{')) {
                 flushBytes();
-                m_states.push_back(m_states.back());
-                m_states.back().groupStart = true;
+                // Groups nested deeper than any document needs share their
+                // parent's state: a file of braces does not fill the memory.
+                if (m_states.size() < MaxDepth) {
+                    m_states.push_back(m_states.back());
+                    m_states.back().groupStart = true;
+                } else {
+                    ++m_deepGroups;
+                }
                 ++i;
                 continue;
             }
             if (c == QLatin1Char('}')) {
                 flushBytes();
-                endGroup();
+                if (m_deepGroups > 0)
+                    --m_deepGroups;
+                else
+                    endGroup();
                 ++i;
                 continue;
             }
@@ -196,12 +208,40 @@ private:
                 ++k;
             hasParam = true;
         }
-        const int param = hasParam ? m_src.mid(j, k - j).toInt() : 0;
+        const int param = hasParam ? parameter(QStringView(m_src).mid(j, k - j)) : 0;
         if (k < n && m_src[k] == QLatin1Char(' '))
             ++k;
+        if (word == QLatin1String("bin")) {
+            // \binN: N raw bytes follow, braces and backslashes among them;
+            // they are data (a picture's), never read as RTF.
+            const int length = int(std::min<qint64>(std::max(param, 0), n - k));
+            if (m_editing && state().dest == Dest::Picture)
+                m_pictHex += m_src.mid(k, length).toLatin1().toHex();
+            state().groupStart = false;
+            return k + length;
+        }
         control(word, hasParam, param);
         return k;
     }
+
+    // A control word's number: an int, however many digits the text gives
+    // (beyond the int's range it stays at the range's end).
+    static int parameter(QStringView digits)
+    {
+        const bool negative = digits.startsWith(QLatin1Char('-'));
+        qint64 value = 0;
+        for (qsizetype i = negative ? 1 : 0; i < digits.size(); ++i) {
+            value = value * 10 + (digits[i].unicode() - '0');
+            if (value > std::numeric_limits<int>::max())
+                return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+        }
+        return int(negative ? -value : value);
+    }
+
+    // Sizes and positions are held to a page's: a larger one is damage, and
+    // sums and products of them must not overflow.
+    static constexpr int PageTwips = 31680;   // 22 inches, the largest page RTF names
+    static int onPage(int twips) { return std::clamp(twips, -PageTwips, PageTwips); }
 
     void symbol(QChar d)
     {
@@ -234,7 +274,7 @@ private:
         s.starred = false;
         const bool on = !hasParam || param != 0;
 
-        if (m_editing && editingControl(w, hasParam, param, starter, starred))
+        if (m_editing && editingControl(w, param, starred))
             return;
 
         if (s.dest == Dest::ColorTable) {
@@ -295,7 +335,7 @@ private:
         } else if (w == QLatin1String("ulnone")) {
             s.underline = false;
         } else if (w == QLatin1String("fs")) {
-            s.fontSize = param;
+            s.fontSize = std::clamp(param, 0, 3276);   // up to 1638 points
         } else if (w == QLatin1String("cf")) {
             s.color = param;
         } else if (w == QLatin1String("f")) {
@@ -309,19 +349,19 @@ private:
         } else if (w == QLatin1String("qj")) {
             s.align = Align::Justify;
         } else if (w == QLatin1String("li")) {
-            s.li = param;
+            s.li = onPage(param);
         } else if (w == QLatin1String("ri")) {
-            s.ri = param;
+            s.ri = onPage(param);
         } else if (w == QLatin1String("fi")) {
-            s.fi = param;
+            s.fi = onPage(param);
         } else if (w == QLatin1String("sb")) {
-            s.sb = param;
+            s.sb = onPage(param);
         } else if (w == QLatin1String("sa")) {
-            s.sa = param;
+            s.sa = onPage(param);
         } else if (w == QLatin1String("trowd")) {
             m_cellRight.clear();
         } else if (w == QLatin1String("cellx")) {
-            m_cellRight << param;
+            m_cellRight << std::clamp(param, 0, PageTwips);
         } else if (w == QLatin1String("intbl")) {
             s.inTable = true;
         } else if (w == QLatin1String("cell")) {
@@ -529,7 +569,7 @@ private:
 
     // Control words only an editor needs: fonts, pictures, what cannot be kept.
     // True when the word was dealt with.
-    bool editingControl(const QString& w, bool hasParam, int param, bool starter, bool starred)
+    bool editingControl(const QString& w, int param, bool starred)
     {
         State& s = state();
         if (s.dest == Dest::FontTable) {
@@ -551,15 +591,13 @@ private:
             else if (w == QLatin1String("macpict") || w == QLatin1String("dibitmap") || w == QLatin1String("wbitmap"))
                 m_pictType = QStringLiteral("BMP");
             else if (w == QLatin1String("picwgoal"))
-                m_pictW = param;
+                m_pictW = std::clamp(param, 0, PageTwips);
             else if (w == QLatin1String("pichgoal"))
-                m_pictH = param;
+                m_pictH = std::clamp(param, 0, PageTwips);
             else if (w == QLatin1String("picscalex"))
-                m_pictScaleX = param;
+                m_pictScaleX = std::clamp(param, 1, 1000);
             else if (w == QLatin1String("picscaley"))
-                m_pictScaleY = param;
-            else if (w == QLatin1String("bin") && hasParam)
-                m_pictBinary = param;   // raw bytes follow; read by the hex collector below
+                m_pictScaleY = std::clamp(param, 1, 1000);
             return true;
         }
         if (s.dest != Dest::Text && !(starred && w == QLatin1String("shppict")))
@@ -586,7 +624,6 @@ private:
             m_pictHex.clear();
             m_pictW = m_pictH = 0;
             m_pictScaleX = m_pictScaleY = 100;
-            m_pictBinary = 0;
             return true;
         }
         if (w == QLatin1String("object")) {
@@ -634,9 +671,11 @@ private:
         }
         const QString name = QStringLiteral("rtfpict%1.%2").arg(m_pictures.size() + 1).arg(type);
         m_pictures.append({name, bytes});
-        // Twips at 96 pixels to the inch; the picture's own size when none is given.
-        const int w = m_pictW > 0 ? qRound(m_pictW * m_pictScaleX / 1500.0) : probe.width();
-        const int h = m_pictH > 0 ? qRound(m_pictH * m_pictScaleY / 1500.0) : probe.height();
+        // Twips at 96 pixels to the inch, no larger than a page; the
+        // picture's own size when none is given.
+        const int pagePixels = PageTwips / 15;
+        const int w = std::min(pagePixels, m_pictW > 0 ? qRound(m_pictW * double(m_pictScaleX) / 1500.0) : probe.width());
+        const int h = std::min(pagePixels, m_pictH > 0 ? qRound(m_pictH * double(m_pictScaleY) / 1500.0) : probe.height());
         run(QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" />").arg(name).arg(w).arg(h));
     }
 
@@ -661,6 +700,8 @@ private:
         return false;
     }
 
+    static constexpr size_t MaxDepth = 500;
+    qint64 m_deepGroups = 0;   // "{" beyond MaxDepth not yet closed
     const QString m_src;
     const bool m_rawBytes;
     const bool m_editing;
@@ -670,7 +711,7 @@ private:
     QString m_fontName;
     QString m_pictType;
     QByteArray m_pictHex;
-    int m_pictW = 0, m_pictH = 0, m_pictScaleX = 100, m_pictScaleY = 100, m_pictBinary = 0;
+    int m_pictW = 0, m_pictH = 0, m_pictScaleX = 100, m_pictScaleY = 100;
     QVector<QPair<QString, QByteArray>> m_pictures;
     QStringList m_notKept;
     std::vector<State> m_states;

@@ -64,6 +64,10 @@ public:
                 zip_source_free(src);
             throw Error((QStringLiteral("A munkafüzet nem írható: %1").arg(m_path)).toStdString());
         }
+        // The fastest deflate level: the default (9) spends most of a fill on
+        // squeezing the sheet a few per cent smaller.
+        if (zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) != 0)
+            throw Error((QStringLiteral("A munkafüzet nem írható: %1").arg(m_path)).toStdString());
     }
     void close()
     {

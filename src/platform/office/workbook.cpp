@@ -10,7 +10,9 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -103,32 +105,97 @@ Workbook::Format Workbook::detect(const QString& path)
 
 namespace {
 
-qint64 unpackLimit = MaxUnpackedBytes;
+// The lowest budget a ScopedUnpackLimit allows; none while no scope lives.
+qint64 unpackCap = std::numeric_limits<qint64>::max();
 
 [[noreturn]] void unreadable(const QString& path)
 {
     throw Error(QStringLiteral("A fájl nem olvasható munkafüzetként: %1").arg(path).toStdString());
 }
 
-// Spreadsheet serial day number to a date: day 0 is 1899-12-30 in the 1900
-// system (so that day 61 is 1900-03-01, past the system's leap-day slip) and
-// 1904-01-01 in the 1904 system.
-QVariant serialToDateValue(double serial, bool system1904)
+QString megabytes(qint64 bytes)
 {
-    const QDate base = system1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
-    const QDate d = base.addDays(qint64(std::floor(serial)));
-    const double frac = serial - std::floor(serial);
-    if (frac == 0)
-        return d;
-    return QDateTime(d, QTime(0, 0).addMSecs(int(std::llround(frac * 86400000.0))));
+    if (bytes >= qint64(1) << 20)
+        return QStringLiteral("%1 MB").arg(bytes >> 20);
+    return QStringLiteral("%1 KB").arg(std::max<qint64>(1, bytes >> 10));
 }
 
 } // namespace
 
+// Excel's day numbers of the 1900 date system count 1900-02-29, a day that
+// never was: day 1 is 1900-01-01, day 59 1900-02-28, day 61 1900-03-01.
+// Day 0 ("1900-01-00") and day 60 ("1900-02-29") name no real date.
+constexpr double LastSerial1900 = 2958465;   // 9999-12-31
+constexpr double LastSerial1904 = LastSerial1900 - 1462;
+
+// Spreadsheet serial day number to a date (null when the serial names no
+// date Excel would show: before day 1, day 60 of the 1900 system, beyond
+// 9999-12-31, not a number).
+QVariant dateFromSerial(double serial, bool system1904)
+{
+    if (!std::isfinite(serial))
+        return {};
+    const double day = std::floor(serial);
+    if (day < (system1904 ? 0 : 1) || day > (system1904 ? LastSerial1904 : LastSerial1900) || (!system1904 && day == 60))
+        return {};
+    QDate d;
+    if (system1904)
+        d = QDate(1904, 1, 1).addDays(qint64(day));
+    else if (day < 60)
+        d = QDate(1899, 12, 31).addDays(qint64(day));
+    else
+        d = QDate(1899, 12, 30).addDays(qint64(day));
+    const double frac = serial - day;
+    const int ms = std::min(86399999, int(std::llround(frac * 86400000.0)));
+    if (ms == 0)
+        return d;
+    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms));
+}
+
+
+// What one workbook may cost: the bytes its package members unpack to, and
+// the memory the reader holds for it (shared strings, the cells of
+// Workbook::open). Going beyond either refuses the file with LimitError.
+class ReadBudget {
+public:
+    ReadBudget(const QString& path, qint64 unpackBudget) : m_path(path)
+    {
+        m_unpackLimit = std::clamp<qint64>(unpackBudget, 1, unpackCap);
+        m_memoryLimit = m_unpackLimit > std::numeric_limits<qint64>::max() / MemoryPerUnpackedByte
+                            ? std::numeric_limits<qint64>::max()
+                            : m_unpackLimit * MemoryPerUnpackedByte;
+    }
+    void unpacked(qint64 bytes)
+    {
+        m_unpacked += bytes;
+        if (m_unpacked > m_unpackLimit)
+            throw LimitError(QStringLiteral("A munkafüzet (%1) kibontva nagyobb %2-nál; ekkora munkafüzetet a program "
+                                            "nem olvas be.")
+                                 .arg(m_path, megabytes(m_unpackLimit))
+                                 .toStdString());
+    }
+    void hold(qint64 bytes)
+    {
+        m_held += bytes;
+        if (m_held > m_memoryLimit)
+            throw LimitError(QStringLiteral("A munkafüzet (%1) celláinak tárolásához több mint %2 memória kellene; "
+                                            "ekkora munkafüzetet a program nem olvas be.")
+                                 .arg(m_path, megabytes(m_memoryLimit))
+                                 .toStdString());
+    }
+
+private:
+    QString m_path;
+    qint64 m_unpackLimit = 0, m_memoryLimit = 0;
+    qint64 m_unpacked = 0, m_held = 0;
+};
+
 // One open workbook file: its sheet names, the active one, and the rows of
 // the selected sheet one after another.
 struct SheetReader::Source {
+    Source(const QString& path, qint64 unpackBudget) : budget(path, unpackBudget) {}
     virtual ~Source() = default;
+    ReadBudget budget;
     QStringList names;
     int active = 0;
     virtual void select(int index) = 0;
@@ -141,8 +208,9 @@ namespace {
 
 class XlsSource : public SheetReader::Source {
 public:
-    explicit XlsSource(const QString& path) : m_path(path)
+    XlsSource(const QString& path, qint64 unpackBudget) : Source(path, unpackBudget), m_path(path)
     {
+        checkCompoundHeader(path);
         const QByteArray name = QFile::encodeName(path);
         if (freexl_open(name.constData(), &m_handle) != FREEXL_OK) {
             if (m_handle)
@@ -156,7 +224,7 @@ public:
         for (unsigned short s = 0; s < sheets; ++s) {
             const char* sheetName = nullptr;
             if (freexl_get_worksheet_name(m_handle, s, &sheetName) == FREEXL_OK && sheetName)
-                names << QString::fromUtf8(sheetName);
+                names << QString::fromUtf8(sheetName, qsizetype(strnlen(sheetName, 31 * 4)));
             else
                 names << QString();
         }
@@ -172,6 +240,13 @@ public:
             unreadable(m_path);
         if (freexl_worksheet_dimensions(m_handle, &m_rows, &m_columns) != FREEXL_OK)
             unreadable(m_path);
+        // The dimensions come from the sheet's own header: a damaged one may
+        // claim four thousand million rows, which would be walked cell by cell.
+        if (m_rows > XlsMaxRows || m_columns > XlsMaxColumns)
+            throw LimitError(QStringLiteral("A munkafüzet (%1) „%2” munkalapja a fejléce szerint több sort vagy oszlopot "
+                                            "tartalmaz, mint amennyi egy .xls munkalapon lehet (65 536 sor, 256 oszlop).")
+                                 .arg(m_path, names.value(index))
+                                 .toStdString());
         m_next = 0;
     }
     bool nextRow(int& row, QVector<Cell>& cells) override
@@ -193,17 +268,24 @@ public:
                     break;
                 case FREEXL_CELL_TEXT:
                 case FREEXL_CELL_SST_TEXT:
-                    cell = {Cell::Text, QString::fromUtf8(v.value.text_value)};
+                    cell = {Cell::Text, text(v, MaxCellText * 4)};
                     break;
-                case FREEXL_CELL_DATE:
-                    cell = {Cell::Date, QDate::fromString(QString::fromLatin1(v.value.text_value), Qt::ISODate)};
+                case FREEXL_CELL_DATE: {
+                    const QDate d = QDate::fromString(text(v, 10), Qt::ISODate);
+                    if (!d.isValid())
+                        continue;
+                    cell = {Cell::Date, d};
                     break;
-                case FREEXL_CELL_DATETIME:
-                    cell = {Cell::Date, QDateTime::fromString(QString::fromLatin1(v.value.text_value),
-                                                              QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+                }
+                case FREEXL_CELL_DATETIME: {
+                    const QDateTime dt = QDateTime::fromString(text(v, 19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                    if (!dt.isValid())
+                        continue;
+                    cell = {Cell::Date, dt};
                     break;
+                }
                 case FREEXL_CELL_TIME:
-                    cell = {Cell::Text, QString::fromLatin1(v.value.text_value)};
+                    cell = {Cell::Text, text(v, 8)};
                     break;
                 default:
                     continue;
@@ -221,6 +303,50 @@ public:
     }
 
 private:
+    // freexl takes the compound document's header on trust; a header that
+    // contradicts the format or the file's size is refused before freexl
+    // sees it (the sector size, the number of allocation sectors, where the
+    // directory starts, the byte order mark).
+    static void checkCompoundHeader(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            unreadable(path);
+        const QByteArray h = f.read(512);
+        const qint64 size = f.size();
+        if (h.size() < 512)
+            unreadable(path);
+        const auto* u = reinterpret_cast<const unsigned char*>(h.constData());
+        auto le16 = [u](int at) { return quint32(u[at] | u[at + 1] << 8); };
+        auto le32 = [u](int at) {
+            return quint32(u[at]) | quint32(u[at + 1]) << 8 | quint32(u[at + 2]) << 16 | quint32(u[at + 3]) << 24;
+        };
+        const quint32 sectorShift = le16(30);
+        if (le16(28) != 0xFFFE || (sectorShift != 9 && sectorShift != 12) || le16(32) != 6)
+            unreadable(path);
+        const qint64 sectors = (size - 512 + (qint64(1) << sectorShift) - 1) >> sectorShift;
+        if (le32(44) == 0 || qint64(le32(44)) > sectors || qint64(le32(48)) >= sectors)
+            unreadable(path);
+    }
+
+    // BIFF8's sheet size (BIFF5 has fewer rows).
+    static constexpr unsigned int XlsMaxRows = 65536;
+    static constexpr unsigned short XlsMaxColumns = 256;
+
+    // A cell's text as freexl hands it over: read up to its end mark, but
+    // never beyond the most a cell of that type can hold (UTF-8 text: four
+    // bytes a character), so that a text freexl left without an end is not
+    // read past.
+    static QString text(const FreeXL_CellValue& v, qsizetype most)
+    {
+        if (!v.value.text_value)
+            return {};
+        const char* s = v.value.text_value;
+        const qsizetype length = qsizetype(strnlen(s, size_t(most)));
+        return v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT ? QString::fromUtf8(s, length)
+                                                                              : QString::fromLatin1(s, length);
+    }
+
     QString m_path;
     const void* m_handle = nullptr;
     unsigned int m_rows = 0;
@@ -230,11 +356,12 @@ private:
 
 // --- .xlsx through libzip, pugixml and a streaming read of the sheets ---------
 
-// One member of the package, read in chunks; more than MaxUnpackedBytes in
-// all makes the file unreadable, whatever the member's header claims.
+// One member of the package, read in chunks; what it unpacks to counts
+// against the workbook's budget, whatever the member's header claims.
 class ZipMember {
 public:
-    ZipMember(zip_t* zip, const QByteArray& name, const QString& path) : m_path(path)
+    ZipMember(zip_t* zip, const QByteArray& name, const QString& path, ReadBudget& budget)
+        : m_path(path), m_budget(budget)
     {
         m_file = zip_fopen(zip, name.constData(), 0);
         if (!m_file)
@@ -250,22 +377,20 @@ public:
         const zip_int64_t n = zip_fread(m_file, chunk.data(), zip_uint64_t(chunk.size()));
         if (n < 0)
             unreadable(m_path);
-        m_total += n;
-        if (m_total > unpackLimit)
-            unreadable(m_path);
+        m_budget.unpacked(n);
         chunk.resize(qsizetype(n));
         return n > 0;
     }
 
 private:
     QString m_path;
+    ReadBudget& m_budget;
     zip_file_t* m_file = nullptr;
-    qint64 m_total = 0;
 };
 
 class Zip {
 public:
-    explicit Zip(const QString& path) : m_path(path)
+    Zip(const QString& path, ReadBudget& budget) : m_path(path), m_budget(budget)
     {
         int err = 0;
         m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
@@ -287,7 +412,7 @@ public:
                 unreadable(m_path);
             return false;
         }
-        ZipMember m(m_zip, member.toUtf8(), m_path);
+        ZipMember m(m_zip, member.toUtf8(), m_path, m_budget);
         out.clear();
         QByteArray chunk;
         while (m.read(chunk))
@@ -298,11 +423,12 @@ public:
     {
         if (!has(member))
             unreadable(m_path);
-        return std::make_unique<ZipMember>(m_zip, member.toUtf8(), m_path);
+        return std::make_unique<ZipMember>(m_zip, member.toUtf8(), m_path, m_budget);
     }
 
 private:
     QString m_path;
+    ReadBudget& m_budget;
     zip_t* m_zip = nullptr;
 };
 
@@ -332,18 +458,6 @@ QString decodeEscapes(const QString& text)
     return out;
 }
 
-// The text of a shared string: every <t> below the node (rich runs included,
-// phonetic runs left out).
-QString stringItem(const pugi::xml_node& si)
-{
-    if (pugi::xml_node t = si.child("t"))
-        return decodeEscapes(QString::fromUtf8(t.text().get()));
-    QString s;
-    for (pugi::xml_node r : si.children("r"))
-        s += QString::fromUtf8(r.child("t").text().get());
-    return decodeEscapes(s);
-}
-
 bool isDateFormatCode(const QString& code)
 {
     QString c = code;
@@ -356,20 +470,41 @@ bool isBuiltinDateFormat(int id)
     return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
 }
 
-// "BC12" -> row 11, column 54 (0-based).
-bool cellRef(QStringView ref, int& row, int& column)
+// "BC12" -> row 11, column 54 (0-based). false for a reference that is not
+// one; the column or row may then lie beyond the format's last (see checkCell).
+// The letters and digits are counted before they are added up, so that no
+// length of either overflows.
+bool cellRef(QStringView ref, qint64& row, qint64& column)
 {
-    int c = 0, r = 0;
-    qsizetype i = 0;
-    while (i < ref.size() && ref[i] >= QLatin1Char('A') && ref[i] <= QLatin1Char('Z'))
-        c = c * 26 + (ref[i++].unicode() - 'A' + 1);
-    while (i < ref.size() && ref[i] >= QLatin1Char('0') && ref[i] <= QLatin1Char('9'))
-        r = r * 10 + (ref[i++].unicode() - '0');
+    qint64 c = 0, r = 0;
+    qsizetype i = 0, letters = 0, digits = 0;
+    while (i < ref.size() && ref[i] >= QLatin1Char('A') && ref[i] <= QLatin1Char('Z')) {
+        if (++letters <= 4)
+            c = c * 26 + (ref[i].unicode() - 'A' + 1);
+        ++i;
+    }
+    while (i < ref.size() && ref[i] >= QLatin1Char('0') && ref[i] <= QLatin1Char('9')) {
+        if (++digits <= 8)
+            r = r * 10 + (ref[i].unicode() - '0');
+        ++i;
+    }
     if (c == 0 || r == 0 || i != ref.size())
         return false;
-    row = r - 1;
-    column = c - 1;
+    // Beyond the limits whatever further letters or digits would add.
+    row = digits > 8 ? qint64(MaxRows) + 1 : r;
+    column = letters > 4 ? qint64(MaxColumns) + 1 : c;
+    row -= 1;
+    column -= 1;
     return true;
+}
+
+// A cell beyond the format's last row or column.
+[[noreturn]] void beyondLimits(const QString& path, QStringView ref)
+{
+    throw LimitError(QStringLiteral("A munkafüzet (%1) egyik cellahivatkozása (%2) túl van a munkalap utolsó során "
+                                    "(1 048 576) vagy oszlopán (XFD).")
+                         .arg(path, ref.left(40).toString())
+                         .toStdString());
 }
 
 QString resolveTarget(const QString& target)
@@ -381,15 +516,11 @@ QString resolveTarget(const QString& target)
 
 class XlsxSource : public SheetReader::Source {
 public:
-    explicit XlsxSource(const QString& path) : m_path(path), m_zip(path)
+    XlsxSource(const QString& path, qint64 unpackBudget)
+        : Source(path, unpackBudget), m_path(path), m_zip(path, budget)
     {
+        readSharedStrings();
         QByteArray bytes;
-        if (m_zip.read(QStringLiteral("xl/sharedStrings.xml"), bytes, false)) {
-            pugi::xml_document doc;
-            parse(doc, bytes, path);
-            for (pugi::xml_node si : doc.child("sst").children("si"))
-                m_shared << stringItem(si);
-        }
         if (m_zip.read(QStringLiteral("xl/styles.xml"), bytes, false)) {
             pugi::xml_document doc;
             parse(doc, bytes, path);
@@ -447,9 +578,12 @@ public:
             if (t == QXmlStreamReader::StartElement && m_xml.name() == QLatin1String("row")) {
                 const QStringView r = m_xml.attributes().value(QLatin1String("r"));
                 bool ok = true;
-                row = r.isEmpty() ? m_lastRow + 1 : r.toInt(&ok) - 1;
-                if (!ok || row < 0)
+                const qint64 number = r.isEmpty() ? m_lastRow + 2 : r.toLongLong(&ok);
+                if (!ok || number < 1)
                     unreadable(m_path);
+                if (number > MaxRows)
+                    beyondLimits(m_path, r.isEmpty() ? QStringView(u"sor") : r);
+                row = int(number - 1);
                 m_lastRow = row;
                 readRow(row, cells);
                 if (!cells.isEmpty())
@@ -485,11 +619,14 @@ private:
                 continue;
             const QXmlStreamAttributes a = m_xml.attributes();
             const QStringView ref = a.value(QLatin1String("r"));
-            int r = row;
-            if (ref.isEmpty())
-                ++column;
-            else if (!cellRef(ref, r, column) || r != row)
+            qint64 r = row, c = column + 1;
+            if (!ref.isEmpty() && !cellRef(ref, r, c))
                 unreadable(m_path);
+            if (r >= MaxRows || c >= MaxColumns)
+                beyondLimits(m_path, ref.isEmpty() ? QStringView(u"oszlop") : ref);
+            if (r != row)
+                unreadable(m_path);
+            column = int(c);
             const QString type = a.value(QLatin1String("t")).toString();
             const int style = a.value(QLatin1String("s")).toInt();
             Cell cell = readCell(type, style);
@@ -540,7 +677,9 @@ private:
         }
         if (type == QLatin1String("inlineStr"))
             return {Cell::Text, decodeEscapes(inlineText)};
-        if (!hasV || type == QLatin1String("e"))
+        // A formula whose value was never computed (other programs write
+        // every formula so) has an empty <v>: an empty cell.
+        if (!hasV || type == QLatin1String("e") || v.trimmed().isEmpty())
             return {};
         if (type == QLatin1String("s")) {
             bool ok = false;
@@ -564,9 +703,60 @@ private:
         const double d = v.trimmed().toDouble(&ok);
         if (!ok)
             unreadable(m_path);
-        if (style >= 0 && style < m_dateStyle.size() && m_dateStyle[style])
-            return {Cell::Date, serialToDateValue(d, m_1904)};
+        if (style >= 0 && style < m_dateStyle.size() && m_dateStyle[style]) {
+            // A day number that names no date (Excel shows it as "#####" or
+            // as 1900-01-00) stays a number.
+            const QVariant date = dateFromSerial(d, m_1904);
+            if (date.isValid())
+                return {Cell::Date, date};
+        }
         return {Cell::Number, d};
+    }
+
+    // The shared strings, streamed out of the package: each <si>'s text, rich
+    // runs joined, phonetic runs left out. What they hold counts against the
+    // budget as they are read.
+    void readSharedStrings()
+    {
+        const QString member = QStringLiteral("xl/sharedStrings.xml");
+        if (!m_zip.has(member))
+            return;
+        m_member = m_zip.stream(member);
+        m_xml.clear();
+        QString item;
+        int inItem = 0, inT = 0, inPhonetic = 0;
+        for (;;) {
+            const QXmlStreamReader::TokenType t = next();
+            if (t == QXmlStreamReader::EndDocument)
+                break;
+            if (t == QXmlStreamReader::StartElement) {
+                const QStringView n = m_xml.name();
+                if (n == QLatin1String("si")) {
+                    if (inItem++ == 0)
+                        item.clear();
+                } else if (n == QLatin1String("t")) {
+                    ++inT;
+                } else if (n == QLatin1String("rPh")) {
+                    ++inPhonetic;
+                }
+            } else if (t == QXmlStreamReader::EndElement) {
+                const QStringView n = m_xml.name();
+                if (n == QLatin1String("si") && inItem > 0 && --inItem == 0) {
+                    budget.hold(qint64(sizeof(QString)) + item.size() * qint64(sizeof(QChar)));
+                    m_shared << decodeEscapes(item);
+                } else if (n == QLatin1String("t") && inT > 0) {
+                    --inT;
+                } else if (n == QLatin1String("rPh") && inPhonetic > 0) {
+                    --inPhonetic;
+                }
+            } else if (t == QXmlStreamReader::Characters && inItem && inT && !inPhonetic) {
+                item += m_xml.text();
+                if (item.size() > MaxCellText * 2)
+                    unreadable(m_path);
+            }
+        }
+        m_member.reset();
+        m_xml.clear();
     }
 
     QString m_path;
@@ -581,13 +771,13 @@ private:
     int m_lastRow = -1;
 };
 
-std::unique_ptr<SheetReader::Source> openSource(const QString& path)
+std::unique_ptr<SheetReader::Source> openSource(const QString& path, qint64 unpackBudget)
 {
     switch (Workbook::detect(path)) {
     case Workbook::Format::Xls:
-        return std::make_unique<XlsSource>(path);
+        return std::make_unique<XlsSource>(path, unpackBudget);
     case Workbook::Format::Xlsx:
-        return std::make_unique<XlsxSource>(path);
+        return std::make_unique<XlsxSource>(path, unpackBudget);
     case Workbook::Format::Unknown:
         break;
     }
@@ -596,36 +786,68 @@ std::unique_ptr<SheetReader::Source> openSource(const QString& path)
 
 } // namespace
 
-ScopedUnpackLimit::ScopedUnpackLimit(qint64 bytes) : m_previous(unpackLimit)
+ScopedUnpackLimit::ScopedUnpackLimit(qint64 bytes) : m_previous(unpackCap)
 {
-    unpackLimit = bytes;
+    unpackCap = std::min(unpackCap, bytes);
 }
 
 ScopedUnpackLimit::~ScopedUnpackLimit()
 {
-    unpackLimit = m_previous;
+    unpackCap = m_previous;
 }
 
-Workbook Workbook::open(const QString& path)
+namespace {
+
+// Runs one step of a read; whatever else fails inside it (memory, a library's
+// own exception) ends as the reader's Error, so that a caller needs to catch
+// nothing but Error.
+template <typename F>
+auto guarded(const QString& path, F&& step) -> decltype(step())
 {
-    Workbook book;
-    const std::unique_ptr<SheetReader::Source> source = openSource(path);
-    if (source->names.isEmpty())
+    try {
+        return step();
+    } catch (const Error&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw LimitError(QStringLiteral("A munkafüzet (%1) beolvasásához nincs elég memória.").arg(path).toStdString());
+    } catch (const std::exception&) {
         unreadable(path);
-    for (int i = 0; i < source->names.size(); ++i) {
-        Sheet sheet;
-        sheet.name = source->names[i];
-        source->select(i);
-        int row = 0;
-        QVector<Cell> cells;
-        while (source->nextRow(row, cells))
-            for (int c = 0; c < cells.size(); ++c)
-                if (!cells[c].isEmpty())
-                    sheet.set(row, c, std::move(cells[c]));
-        book.m_sheets.push_back(std::move(sheet));
     }
-    book.m_active = source->active;
-    return book;
+}
+
+} // namespace
+
+Workbook Workbook::open(const QString& path, qint64 unpackBudget)
+{
+    return guarded(path, [&] {
+        Workbook book;
+        const std::unique_ptr<SheetReader::Source> source = openSource(path, unpackBudget);
+        if (source->names.isEmpty())
+            unreadable(path);
+        for (int i = 0; i < source->names.size(); ++i) {
+            Sheet sheet;
+            sheet.name = source->names[i];
+            source->select(i);
+            int row = 0;
+            QVector<Cell> cells;
+            while (source->nextRow(row, cells)) {
+                // The cells held count against the budget before they are
+                // made: a reference far down or far right would otherwise
+                // take memory no file of that size could fill.
+                qint64 grows = 0;
+                if (row >= sheet.rowCount())
+                    grows += (qint64(row) + 1 - sheet.rowCount()) * qint64(sizeof(QVector<Cell>));
+                grows += std::max<qint64>(0, cells.size() - sheet.columnCount(row)) * qint64(sizeof(Cell));
+                source->budget.hold(grows);
+                for (int c = 0; c < cells.size(); ++c)
+                    if (!cells[c].isEmpty())
+                        sheet.set(row, c, std::move(cells[c]));
+            }
+            book.m_sheets.push_back(std::move(sheet));
+        }
+        book.m_active = source->active;
+        return book;
+    });
 }
 
 const Sheet& Workbook::sheet(const QString& name) const
@@ -636,18 +858,23 @@ const Sheet& Workbook::sheet(const QString& name) const
     throw Error(QStringLiteral("A munkafüzetnek nincs „%1” nevű munkalapja").arg(name).toStdString());
 }
 
-SheetReader::SheetReader(const QString& path, const QString& sheetName) : d(openSource(path))
+SheetReader::SheetReader(const QString& path, const QString& sheetName, qint64 unpackBudget)
 {
-    if (d->names.isEmpty())
-        unreadable(path);
-    int index = d->active;
-    if (!sheetName.isEmpty()) {
-        index = int(d->names.indexOf(sheetName));
-        if (index < 0)
-            throw Error(QStringLiteral("A munkafüzetnek nincs „%1” nevű munkalapja").arg(sheetName).toStdString());
-    }
-    d->active = index;
-    d->select(index);
+    guarded(path, [&] {
+        d = openSource(path, unpackBudget);
+        if (d->names.isEmpty())
+            unreadable(path);
+        int index = d->active;
+        if (!sheetName.isEmpty()) {
+            index = int(d->names.indexOf(sheetName));
+            if (index < 0)
+                throw Error(
+                    QStringLiteral("A munkafüzetnek nincs „%1” nevű munkalapja").arg(sheetName).toStdString());
+        }
+        d->active = index;
+        d->select(index);
+        m_path = path;
+    });
 }
 
 SheetReader::~SheetReader() = default;
@@ -659,7 +886,7 @@ QString SheetReader::sheetName() const
 
 bool SheetReader::nextRow(int& row, QVector<Cell>& cells)
 {
-    return d->nextRow(row, cells);
+    return guarded(m_path, [&] { return d->nextRow(row, cells); });
 }
 
 // --- writer -------------------------------------------------------------------
@@ -775,6 +1002,18 @@ void WorkbookWriter::write(int row, int column, const QVariant& value, const Cel
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
         const QDateTime dt = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+        if (!dt.isValid())
+            return;
+        // A day before 1900-01-01 or after 9999-12-31 has no day number in the
+        // workbook's date system; Excel shows such a date only as text, so it
+        // is written so.
+        if (dt.date() < QDate(1900, 1, 1) || dt.date() > QDate(9999, 12, 31)) {
+            d->check(worksheet_write_string(d->sheet, r, c,
+                                            dt.date().toString(QStringLiteral("yyyy.MM.dd.")).toUtf8().constData(),
+                                            d->format(format, false)));
+            d->measure(column, 11);
+            return;
+        }
         lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
                        dt.time().second() + dt.time().msec() / 1000.0};
         d->check(worksheet_write_datetime(d->sheet, r, c, &x, d->format(format, true)));

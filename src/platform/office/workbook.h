@@ -24,10 +24,15 @@
 // The reader picks the format by the file's first bytes (the compound-document
 // signature of .xls, the zip signature of .xlsx), never by its name; .xls goes
 // through freexl (BIFF5 and BIFF8), .xlsx through libzip, pugixml for the
-// small workbook parts and a streaming read of the sheet XML, so that a sheet
-// of a million rows is never held whole. No zip member is unpacked beyond
-// MaxUnpackedBytes (a damaged or hostile file is refused, not unpacked). The
-// writer writes the workbook in one pass over libxlsxwriter when saved.
+// small workbook parts and a streaming read of the shared strings and the
+// sheet XML, so that a sheet of a million rows is never held whole.
+// The file is trusted in nothing: cell references beyond the format's last
+// column (XFD) or row (1,048,576), an .xls sheet whose header claims more
+// rows or columns than the format has, a package that unpacks beyond the
+// workbook's budget, or cells that would need more memory than the budget
+// allows are refused (LimitError), never allocated; any other failure inside
+// a read, an allocation included, ends as Error. The writer writes the
+// workbook in one pass over libxlsxwriter when saved.
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -45,11 +50,28 @@ public:
 // The most characters a workbook cell holds.
 constexpr int MaxCellText = 32767;
 
-// The most bytes one member of an .xlsx package may unpack to; a file whose
-// member would grow beyond it is refused as unreadable.
-constexpr qint64 MaxUnpackedBytes = qint64(2) << 30;
+// A workbook refused for going beyond one of the reader's limits; what() says
+// which, in words for the user (an import shows it under its own message).
+class LimitError : public Error {
+public:
+    using Error::Error;
+};
 
-// Tests lower the limit while the scope lives (a small file then stands for a bomb).
+// The most bytes the parts of one .xlsx workbook may unpack to in all, unless
+// the caller gives a budget of its own (the unpackBudget parameters below).
+// An honest practice workbook of employees, employers or samples stays far
+// below it; a hostile one that unpacks to gigabytes is refused at it. The
+// cells and shared strings held in memory may take at most
+// MemoryPerUnpackedByte times the budget.
+constexpr qint64 DefaultUnpackBudget = qint64(64) << 20;
+constexpr int MemoryPerUnpackedByte = 4;
+
+// The format's last row and column (1-based): 1,048,576 and XFD.
+constexpr int MaxRows = 1048576;
+constexpr int MaxColumns = 16384;
+
+// Tests lower every budget to at most `bytes` while the scope lives (a small
+// file then stands for a bomb).
 class ScopedUnpackLimit {
 public:
     explicit ScopedUnpackLimit(qint64 bytes);
@@ -100,8 +122,8 @@ public:
     // The format the file's first bytes name; Unknown when neither (or unreadable).
     static Format detect(const QString& path);
     // Reads every worksheet. Throws Error for a file that is neither format or
-    // is damaged.
-    static Workbook open(const QString& path);
+    // is damaged, LimitError for one beyond the budget (see DefaultUnpackBudget).
+    static Workbook open(const QString& path, qint64 unpackBudget = DefaultUnpackBudget);
 
     int sheetCount() const { return int(m_sheets.size()); }
     const Sheet& sheet(int index) const;   // throws Error when out of range
@@ -123,8 +145,10 @@ class SheetReader {
 public:
     // Opens the sheet named sheetName, or, when it is empty, the sheet the
     // file records as active, else the first. Error when the file is no
-    // readable workbook or has no sheet of that name.
-    explicit SheetReader(const QString& path, const QString& sheetName = {});
+    // readable workbook or has no sheet of that name. unpackBudget: see
+    // DefaultUnpackBudget; a reader of very large exchange workbooks gives a larger one.
+    explicit SheetReader(const QString& path, const QString& sheetName = {},
+                         qint64 unpackBudget = DefaultUnpackBudget);
     ~SheetReader();
     SheetReader(const SheetReader&) = delete;
     SheetReader& operator=(const SheetReader&) = delete;
@@ -139,6 +163,7 @@ public:
 
 private:
     std::unique_ptr<Source> d;
+    QString m_path;
 };
 
 // Writes a new .xlsx workbook. Nothing reaches the disk before save(); a
@@ -174,5 +199,11 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// A spreadsheet serial day number as a date (QDate) or a date with a time
+// (QDateTime), in the 1900 or the 1904 date system, as Excel shows it; null
+// where the number names no date (before day 1, day 60 of the 1900 system,
+// beyond 9999-12-31, not a number).
+QVariant dateFromSerial(double serial, bool system1904);
 
 } // namespace office

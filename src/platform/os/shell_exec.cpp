@@ -70,6 +70,7 @@ bool TShellExec::Execute(quint32* exitCode)
 
     ProcessLauncher launcher;
     launcher.setWorkingDirectory(Directory);
+    launcher.setTimeout(TimeoutMs);
     for (const auto& [variable, value] : std::as_const(m_environment))
         launcher.addEnvironment(variable, value);
     m_launcher = &launcher;

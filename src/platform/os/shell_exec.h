@@ -55,6 +55,9 @@ public:
     QStringList Parameters;  // the program's arguments, one item each
     TShowCmd ShowCmd = scShowNormal;
     TVerb Verb = evOpen;
+    // The longest a started program may run, in milliseconds; it is then
+    // ended with whatever it started and LastResult() says TimedOut. 0: no limit.
+    int TimeoutMs = 0;
 
     static QString verbText(TVerb verb);
 

@@ -42,20 +42,20 @@ void FieldLink::connectSource()
     m_connections.clear();
     if (!m_source)
         return;
-    auto reloadSlot = [this] { if (!m_busy) reload(); };
+    auto reloadSlot = [this] { if (!m_busy) follow(); };
     m_connections << connect(m_source, &db::DataSource::dataSetChanged, this, reloadSlot)
                   << connect(m_source, &db::DataSource::activeChanged, this, reloadSlot)
                   << connect(m_source, &db::DataSource::scrolled, this, reloadSlot)
                   << connect(m_source, &db::DataSource::dataChanged, this, reloadSlot)
                   << connect(m_source, &db::DataSource::fieldChanged, this, [this](db::Field* f) {
                          if (!m_busy && (!f || f == field()))
-                             reload();
+                             follow();
                      })
                   // Entering edit state leaves the row as it was; any other change
                   // (post, cancel, a new row) may give the fields new values.
                   << connect(m_source, &db::DataSource::stateChanged, this, [this](db::State s) {
                          if (!m_busy && s != db::State::Edit)
-                             reload();
+                             follow();
                      })
                   << connect(m_source, &db::DataSource::updateRecordRequested, this,
                              &FieldLink::writeForPost);
@@ -79,6 +79,7 @@ void FieldLink::setReadOnly(bool readOnly)
     m_readOnly = readOnly;
     if (readOnlyChanged)
         readOnlyChanged(!canModify());
+    m_shown.readOnly = !canModify();
 }
 
 bool FieldLink::canModify() const
@@ -172,6 +173,21 @@ void FieldLink::reset()
     reload();
 }
 
+FieldLink::Shown FieldLink::current() const
+{
+    Shown shown;
+    if (const db::Field* f = field()) {
+        shown.bound = true;
+        shown.type = int(f->type());
+        shown.size = f->size();
+        shown.null = f->isNull();
+        if (!shown.null)
+            shown.value = f->value();
+    }
+    shown.readOnly = !canModify();
+    return shown;
+}
+
 void FieldLink::reload()
 {
     m_modified = false;
@@ -179,6 +195,35 @@ void FieldLink::reload()
         reader();
     if (readOnlyChanged)
         readOnlyChanged(!canModify());
+    m_shown = current();
+    m_loaded = true;
+}
+
+void FieldLink::follow()
+{
+    if (m_modified || !m_loaded) {
+        reload();
+        return;
+    }
+    // A closed dataset is usually opened again at once (a refresh): clearing
+    // the control now and filling it again would shape it twice.
+    db::DataSet* ds = dataSet();
+    if (ds && !ds->isActive()) {
+        if (!m_followPending) {
+            m_followPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_followPending = false;
+                    if (m_modified || current() != m_shown)
+                        reload();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (current() != m_shown)
+        reload();
 }
 
 } // namespace ui

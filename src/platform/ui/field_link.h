@@ -15,7 +15,12 @@ namespace ui {
 // control's writer: when the control loses focus, on Enter, or when the
 // dataset asks before post(). When the row, the data or the state changes it
 // calls the control's reader, and its readOnlyChanged with whether the control
-// may be edited now.
+// may be edited now: only when what the control shows would change (the
+// field's value, type, size or the control's editability) or the control holds
+// a change of the user's. A dataset that closes and opens again in one go
+// (a refresh, a form's opening) reloads its controls once, when it is open
+// again: the controls of a dataset that stays closed are cleared when the
+// program next waits for the user.
 class FieldLink : public QObject {
     Q_OBJECT
 public:
@@ -61,8 +66,22 @@ public:
     std::function<void()> stored;
 
 private:
+    // What the control shows, as the field gives it.
+    struct Shown {
+        bool bound = false;
+        int type = -1;
+        int size = 0;
+        bool null = true;
+        QVariant value;
+        bool readOnly = true;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown current() const;
     void connectSource();
+    // Calls the reader and readOnlyChanged unconditionally.
     void reload();
+    // The dataset changed: reloads when the control would show something else.
+    void follow();
     void writeForPost();   // errors propagate so that post() stops
 
     QWidget* m_control;
@@ -72,6 +91,9 @@ private:
     bool m_modified = false;
     bool m_busy = false;   // our own edit()/write is running: its signals must not reload us
     bool m_reporting = false;   // a write's error message is up
+    bool m_loaded = false;      // m_shown holds what the control shows
+    bool m_followPending = false;   // a closed dataset's controls are cleared later
+    Shown m_shown;
     QList<QMetaObject::Connection> m_connections;
 };
 

@@ -1,5 +1,6 @@
 #include "support/test_database.h"
 #include "platform/db/connection.h"
+#include "platform/db/prepared.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -177,6 +178,35 @@ TEST_F(ConnectionTest, ErrorCarriesPrimaryMessageAndDetail)
         EXPECT_FALSE(e.isForeignKeyViolation());
         EXPECT_TRUE(e.referringTable().isEmpty());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConnectionTest, PreparedStatementRunsAgainAfterARefusalAndARollback)
+{
+    {
+        db::PreparedStatement insert(conn(), QStringLiteral("insert into tetel values ($1, $2) returning kod * 10"));
+        conn().startTransaction();
+        EXPECT_EQ(insert.scalar({2, QStringLiteral("második")}).toInt(), 20);
+        try {
+            insert.exec({2, QStringLiteral("ismét")});
+            ADD_FAILURE() << "a duplicate key was stored";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.sqlState(), QStringLiteral("23505"));
+        }
+        conn().rollback();
+        // The statement outlives the rolled back transaction.
+        EXPECT_EQ(insert.exec({3, QVariant()}), 1);
+        EXPECT_EQ(conn().scalar(QStringLiteral("select string_agg(kod::text || coalesce(nev, '-'), ',' order by kod) from tetel "
+                                               "where kod in (2, 3)"))
+                      .toString(),
+                  QStringLiteral("3-"));
+    }
+    // Dropped with its object.
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from pg_prepared_statements")).toInt(), 0);
+    conn().exec(QStringLiteral("delete from tetel where kod = 3"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // written by the tests' own writer.
 #include "platform/legacy/dbase.h"
 #include "support/dbase_writer.h"
+#include "support/hostile_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,4 +141,55 @@ TEST(DbaseReader, RefusesWhatItCannotRead)
     legacytest::writeDbf(path, {{QStringLiteral("CNÉV"), 'C', 30}}, {{QStringLiteral("Egy")}});
     QFile::remove(QDir(dir.path()).filePath(QStringLiteral("Paciens.dbt")));
     EXPECT_EQ(legacy::DbaseTable(path).readAll().size(), 1);
+}
+
+namespace {
+
+// The place of field `index`'s descriptor in the header, and of the first record.
+qint64 descriptor(int index) { return 32 + 32 * qint64(index); }
+qint64 firstRecord(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray h = f.read(12);
+    return qint64(static_cast<unsigned char>(h[8]) | static_cast<unsigned char>(h[9]) << 8);
+}
+
+} // namespace
+
+// Widths moved between fields keep the record's length, so that the header
+// still adds up: a field of width 0, and a memo field wide enough for a block
+// number of seventeen digits (which times the block size overflows).
+TEST(DbaseReader, HostileWidthsAndMemoNumbersStayWithinTheFiles)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Partner.dbf"));
+
+    // CNÉV (30) gives its width to IAZO (8 -> 38): CNÉV has no bytes at all.
+    legacytest::writeDbf(path, kFields, rows());
+    hostile::patch(path, descriptor(0) + 16, QByteArray(1, '\0'));
+    hostile::patch(path, descriptor(3) + 16, QByteArray(1, char(38)));
+    {
+        legacy::DbaseTable t(path);
+        const QVector<legacy::Row> read = t.readAll();
+        ASSERT_EQ(read.size(), 4);
+        for (const legacy::Row& r : read)
+            EXPECT_TRUE(r[0].isNull());
+        EXPECT_EQ(read[0][5].toString(), kAddress);   // the fields after are where they were
+    }
+
+    // CNÉV gives seven bytes to MCÍM (10 -> 17): the first row's memo number
+    // becomes 99999999999999999.
+    legacytest::writeDbf(path, {{QStringLiteral("CNÉV"), 'C', 30}, {QStringLiteral("MCÍM"), 'M', 10}},
+                         {{QStringLiteral("Egy"), kAddress}, {QStringLiteral("Kettő"), QStringLiteral("rövid")}});
+    hostile::patch(path, descriptor(0) + 16, QByteArray(1, char(23)));
+    hostile::patch(path, descriptor(1) + 16, QByteArray(1, char(17)));
+    hostile::patch(path, firstRecord(path) + 1 + 23, QByteArray(17, '9'));
+    try {
+        legacy::DbaseTable(path).readAll();
+        ADD_FAILURE() << "read";
+    } catch (const legacy::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("A memó fájl sérült"));
+    }
 }

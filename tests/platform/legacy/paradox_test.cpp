@@ -1,10 +1,13 @@
 // The Paradox reader against tables written by pxlib's own writer.
 #include "platform/legacy/paradox.h"
+#include "support/hostile_files.h"
 #include "support/paradox_writer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using legacytest::Column;
 
@@ -121,4 +124,77 @@ TEST(ParadoxReader, MissingMemoFileAndUnknownCodePageAreNotedNotFatal)
     EXPECT_EQ(rows[0][0].toString(), QStringLiteral("Kiss"));
     EXPECT_TRUE(rows[0][1].isNull());
     EXPECT_EQ(t.notes().size(), 2) << t.notes().join(QLatin1Char('\n')).toStdString();
+}
+
+// Damaged and hostile tables, each made from a sound one with one fault put
+// in: refused at once with the reason, or read with the bad value empty.
+TEST(ParadoxReader, HostileTablesAreRefusedOrReadWithinTheirBytes)
+{
+    QTemporaryDir dir;
+    const QVector<Column> fields = {{QStringLiteral("Kod"), 'I'},   {QStringLiteral("Ertek"), 'N'},
+                                    {QStringLiteral("Datum"), 'D'}, {QStringLiteral("Ido"), 'T'},
+                                    {QStringLiteral("Mikor"), '@'}, {QStringLiteral("Nev"), 'A', 20}};
+    const QVector<QVariant> row = {7, 2.5, QDate(2020, 2, 3), QTime(8, 30), QDateTime(QDate(2021, 4, 5), QTime(6, 7, 8)),
+                                   QStringLiteral("Kovács")};
+    struct Case {
+        const char* name;
+        int rows;
+        std::function<void(const QString&, const hostile::ParadoxHeader&)> spoil;
+        QString error;   // the reason at opening or reading; "" when the table reads
+    };
+    const Case cases[] = {
+        {"lanc_kor", 1,
+         [](const QString& p, const hostile::ParadoxHeader& h) { hostile::patch(p, h.headerSize, hostile::le16(1)); },
+         QStringLiteral("A tábla sérült (hibás adatblokk-lánc)")},
+        {"lanc_visszafele", 300,
+         [](const QString& p, const hostile::ParadoxHeader& h) {
+             // The second block names the first as its next.
+             hostile::patch(p, h.headerSize + h.blockSize, hostile::le16(1));
+         },
+         QStringLiteral("A tábla sérült (hibás adatblokk-lánc)")},
+        {"lanc_kivul", 1,
+         [](const QString& p, const hostile::ParadoxHeader& h) { hostile::patch(p, h.headerSize, hostile::le16(999)); },
+         QStringLiteral("A tábla sérült (hibás adatblokk-lánc)")},
+        {"rekord_rovid", 1,
+         [](const QString& p, const hostile::ParadoxHeader& h) { hostile::patch(p, 0, hostile::le16(quint16(h.recordSize - 12))); },
+         QStringLiteral("A tábla sérült (a mezők nem férnek el a rekordban)")},
+        {"sorok_szama", 3,
+         // Two thousand million rows claimed, three in the file.
+         [](const QString& p, const hostile::ParadoxHeader&) { hostile::patch(p, 6, hostile::le32(0x7FFFFFFF)); },
+         QStringLiteral("A tábla 4. sora nem olvasható")},
+        {"ertekek", 1,
+         [](const QString& p, const hostile::ParadoxHeader& h) {
+             // Number: not a number; date and time: the largest long;
+             // timestamp: the largest double (beyond 9999-12-31).
+             const qint64 at = h.headerSize + 6 + 4;
+             hostile::patch(p, at, QByteArray("\xFF\xF8\x00\x00\x00\x00\x00\x00", 8));
+             hostile::patch(p, at + 8, QByteArray("\xFF\xFF\xFF\xFF", 4));
+             hostile::patch(p, at + 12, QByteArray("\xFF\xFF\xFF\xFF", 4));
+             hostile::patch(p, at + 16, QByteArray("\xFF\xEF\xFF\xFF\xFF\xFF\xFF\xFF", 8));
+         },
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QString::fromLatin1(c.name) + QStringLiteral(".db");
+        legacytest::writeTable(dir.path(), file, fields, QVector<QVector<QVariant>>(c.rows, row));
+        const QString path = dir.filePath(file);
+        const hostile::ParadoxHeader header = hostile::paradoxHeader(path);
+        ASSERT_GT(header.headerSize, 0);
+        c.spoil(path, header);
+        try {
+            legacy::ParadoxTable t(path);
+            const QVector<legacy::Row> rows = t.readAll();
+            EXPECT_TRUE(c.error.isEmpty()) << "read";
+            ASSERT_EQ(rows.size(), 1);
+            // Kod and Nev are as written; the spoilt values are empty.
+            EXPECT_EQ(rows[0][0].toLongLong(), 7);
+            for (int i = 1; i <= 4; ++i)
+                EXPECT_TRUE(rows[0][i].isNull()) << i << " " << rows[0][i].toString().toStdString();
+            EXPECT_EQ(rows[0][5].toString(), QStringLiteral("Kovács"));
+        } catch (const legacy::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(c.error)) << e.what();
+            EXPECT_FALSE(c.error.isEmpty());
+        }
+    }
 }

@@ -1,8 +1,10 @@
 #include "platform/office/rtf_reader.h"
 #include "platform/office/text_document_probe.h"
 #include "platform/report/text_layout.h"
+#include "support/hostile_files.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -188,6 +190,68 @@ TEST(RtfReaderTest, FilesAndTheReportEngineConverter)
     EXPECT_EQ(rich.document->toPlainText().trimmed(), QStringLiteral("Félkövér sima"));
     EXPECT_EQ(formatAt(*rich.document, QStringLiteral("Félkövér")).fontWeight(), QFont::Bold);
     report::text::setRtfConverter(nullptr);
+}
+
+// Damaged and hostile documents: read through the editor's path (readFile)
+// and the viewers' (fileToHtml), in bounded memory, with the text around the
+// damage kept.
+TEST(RtfReaderTest, HostileDocumentsReadWithinPageSizedLimits)
+{
+    QTemporaryDir dir;
+    const QByteArray picture = hostile::png(4, 3);
+    struct Hostile {
+        const char* name;
+        QByteArray rtf;
+        QString text;                                         // what the editor's document shows
+        std::function<void(const QTextDocument&, const QString& html)> check;
+    };
+    auto imageSize = [](const QString& html) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("<img [^>]*width=\"(\\d+)\" height=\"(\\d+)\"")).match(html);
+        return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+    };
+    const Hostile cases[] = {
+        {"braces among a picture's raw bytes", "{\\rtf1 before {\\pict\\pngblip\\bin2 {{}after\\par}", QStringLiteral("before after"),
+         nullptr},
+        {"a raw picture", "{\\rtf1 a{\\pict\\pngblip\\picwgoal600\\pichgoal450\\bin" + QByteArray::number(picture.size()) + " "
+                              + picture + "}b}",
+         QStringLiteral("a") + QChar(0xFFFC) + QStringLiteral("b"),
+         [&](const QTextDocument&, const QString& html) { EXPECT_EQ(imageSize(html), QSize(40, 30)); }},
+        {"a \\bin longer than the file", "{\\rtf1 text{\\pict\\pngblip\\bin99999999999 {}}}", QStringLiteral("text"), nullptr},
+        {"a picture scaled past any page",
+         "{\\rtf1 {\\pict\\pngblip\\picwgoal2147483647\\pichgoal-2147483648\\picscalex2147483647\\picscaley99999999999 "
+             + picture.toHex() + "}}",
+         QString(QChar(0xFFFC)),
+         [&](const QTextDocument&, const QString& html) {
+             const QSize size = imageSize(html);
+             EXPECT_LE(size.width(), 2112);
+             EXPECT_EQ(size.height(), 3);   // no goal: the picture's own height
+         }},
+        {"cell positions at the ends of int",
+         "{\\rtf1\\trowd\\cellx-2147483648\\cellx2147483647\\cellx5\\intbl a\\cell b\\cell c\\cell\\row}", QStringLiteral("a\nb\nc"),
+         nullptr},
+        {"numbers of twenty digits", "{\\rtf1\\fs99999999999999999999\\li-99999999999999999999 x\\par}", QStringLiteral("x"),
+         nullptr},
+        {"groups nested beyond any document", "{\\rtf1 " + QByteArray(300000, '{') + "deep" + QByteArray(300000, '}') + " end}",
+         QStringLiteral("deep end"), nullptr},
+    };
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("h.rtf"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.rtf);
+        f.close();
+        QTextDocument doc;
+        QString error;
+        ASSERT_TRUE(RtfReader::readFile(path, &doc, nullptr, &error)) << error.toStdString();
+        EXPECT_EQ(plain(doc), c.text);
+        QString html;
+        ASSERT_TRUE(RtfReader::fileToHtml(path, &html));
+        EXPECT_EQ(plain(*shown(html)).remove(QChar(0xFFFC)).simplified(), QString(c.text).remove(QChar(0xFFFC)).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
+        if (c.check)
+            c.check(doc, doc.toHtml());
+    }
 }
 
 } // namespace

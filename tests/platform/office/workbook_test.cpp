@@ -322,4 +322,37 @@ TEST(WorkbookTest, TheActiveSheetOfAWrittenWorkbookAndBigRowsStream)
     EXPECT_EQ(n, 6000);
 }
 
+TEST(WorkbookTest, EarlyDatesAreWrittenAndReadAsExcelShowsThem)
+{
+    // Excel counts a 1900-02-29 that never was: the days before it have day
+    // numbers one lower than after it, and a day before 1900 has none (Excel
+    // shows it only as text).
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("korai.xlsx"));
+    const QList<QPair<QDate, QByteArray>> days = {
+        {QDate(1900, 1, 1), "1"},      {QDate(1900, 2, 28), "59"},   {QDate(1900, 3, 1), "61"},
+        {QDate(2024, 1, 1), "45292"},  {QDate(1899, 12, 31), {}},     {QDate(1, 1, 1), {}},
+    };
+    {
+        WorkbookWriter w(path);
+        for (int i = 0; i < days.size(); ++i)
+            w.write(i, 0, days[i].first);
+        w.save();
+    }
+    const QByteArray sheet = zipMember(path, "xl/worksheets/sheet1.xml");
+    const Workbook book = Workbook::open(path);
+    for (int i = 0; i < days.size(); ++i) {
+        SCOPED_TRACE(days[i].first.toString(Qt::ISODate).toStdString());
+        const Cell c = book.sheet(0).cell(i, 0);
+        if (days[i].second.isEmpty()) {
+            EXPECT_EQ(c.type, Cell::Text);
+            EXPECT_EQ(c.value.toString(), days[i].first.toString(QStringLiteral("yyyy.MM.dd.")));
+        } else {
+            EXPECT_TRUE(sheet.contains("<v>" + days[i].second + "</v>")) << sheet.constData();
+            EXPECT_EQ(c.type, Cell::Date);
+            EXPECT_EQ(c.value.toDate(), days[i].first);
+        }
+    }
+}
+
 } // namespace

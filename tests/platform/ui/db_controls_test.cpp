@@ -115,9 +115,62 @@ TEST_F(DbControls, FollowTheCurrentRow)
     }
     EXPECT_EQ(edit->maxLength(), 10);
     table.close();
+    QCoreApplication::processEvents();   // a closed dataset's controls clear once the program waits
     EXPECT_EQ(edit->text(), QString());
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_EQ(radio->itemIndex(), -1);
+}
+
+// A refresh closes and opens the dataset in one go: each control is shaped
+// once, and only when what it shows changed.
+TEST_F(DbControls, ARefreshReloadsAControlOnlyWhenItsValueChanged)
+{
+    QWidget probe;
+    auto* link = new ui::FieldLink(&probe);
+    QStringList shown;
+    link->reader = [&] { shown << (link->field() ? link->field()->asString() : s("<üres>")); };
+    link->setDataSource(&source);
+    link->setDataField(s("nev"));
+    ASSERT_EQ(shown.last(), s("Kiss Anna"));
+    shown.clear();
+
+    table.close();
+    table.open();   // the same rows again
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, QStringList()) << "nothing changed, nothing reshaped";
+    EXPECT_EQ(edit->text(), s("Kiss Anna"));
+
+    table.setRecNo(2);
+    EXPECT_EQ(shown, QStringList{s("Nagy Béla")});
+    table.setRecNo(2);
+    table.first();
+    table.setRecNo(3);
+    EXPECT_EQ(shown, (QStringList{s("Nagy Béla"), s("Kiss Anna"), s("Tóth Cecil")}));
+
+    // A value set by the program shows at once; a refresh that brings another value too.
+    shown.clear();
+    table.edit();
+    f("nev").setValue(s("Tóth Dóra"));
+    EXPECT_EQ(shown, QStringList{s("Tóth Dóra")});
+    table.cancel();
+    EXPECT_EQ(shown, (QStringList{s("Tóth Dóra"), s("Tóth Cecil")}));
+
+    // What the user typed and did not keep is replaced even when the field did not change.
+    typeInto(edit, s("Valami"));
+    EXPECT_EQ(edit->text(), s("Valami"));
+    table.cancel();
+    EXPECT_EQ(edit->text(), s("Tóth Cecil"));
+
+    // A dataset that stays closed leaves its controls empty and read-only.
+    shown.clear();
+    table.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, QStringList{s("<üres>")});
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_TRUE(edit->isReadOnly());
+    table.open();
+    EXPECT_EQ(shown, (QStringList{s("<üres>"), s("Kiss Anna")}));
+    EXPECT_FALSE(edit->isReadOnly());
 }
 
 TEST_F(DbControls, TypingEditsTheRowAndFocusOutWritesTheField)
