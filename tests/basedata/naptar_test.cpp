@@ -233,7 +233,7 @@ TEST_F(NaptarForm, EmployerPickerNameAndKeyAreOneEditOfTheEntry)
     f->close();
 }
 
-TEST_F(NaptarForm, DISABLED_TheDayListAlwaysShowsTheCalendarsDay)
+TEST_F(NaptarForm, TheDayListAlwaysShowsTheCalendarsDay)
 {
     const QDate today = QDate::currentDate();
     const QDate next = today.addDays(1);
@@ -242,16 +242,19 @@ TEST_F(NaptarForm, DISABLED_TheDayListAlwaysShowsTheCalendarsDay)
     auto* f = open();
     ASSERT_EQ(day(f), QStringList{QStringLiteral("Mai")});
 
-    // The arrow keys move the calendar, and the list with it.
+    // The arrow keys move the calendar, and the list with it. The keys go
+    // where a user's keys go: to the calendar's day table, which has the focus.
     f->MonthCalendar->setFocus();
-    QTest::keyClick(f->MonthCalendar, Qt::Key_Right);
+    QWidget* days = QApplication::focusWidget();
+    ASSERT_TRUE(days && f->MonthCalendar->isAncestorOf(days));
+    QTest::keyClick(days, Qt::Key_Right);
     ASSERT_EQ(f->MonthCalendar->selectedDate(), next);
     EXPECT_EQ(day(f), QStringList{QStringLiteral("Holnapi")});
-    QTest::keyClick(f->MonthCalendar, Qt::Key_Left);
+    QTest::keyClick(days, Qt::Key_Left);
     EXPECT_EQ(day(f), QStringList{QStringLiteral("Mai")});
 
     // After F2 the list shows the calendar's day, and a new entry gets that day.
-    QTest::keyClick(f->MonthCalendar, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Right);
     QTest::keyClick(f->DBGrid, Qt::Key_Insert);
     typeText(f->DBEditTargy, QStringLiteral("Uj"));
     QTest::keyClick(f->DBEditTargy, Qt::Key_F2);

@@ -437,17 +437,25 @@ TEST_F(Survey, MatrixChoiceStoresAndPrintsInItsPlace)
     EXPECT_LT(row->rect.top(), chemical.back().item->rect.top());
 }
 
-TEST_F(Survey, DISABLED_VisszavonasShowsTheStoredMatrixAgain)
+TEST_F(Survey, VisszavonasShowsTheStoredMatrixAgain)
 {
     addSurvey(employer, site, QStringLiteral("Kertészet"));
     TFormKockazat_Zelvo* f = open();
     ASSERT_TRUE(f);
     QApplication::setActiveWindow(f);
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-    f->CurrentCell = f->Cells[0];
+    // To the evaluation page, a right click on the first cell, 4 from its menu.
+    QTest::keyClick(f, Qt::Key_F9);
+    QTest::keyClick(f, Qt::Key_F9);
+    ASSERT_EQ(f->PageControl->currentWidget(), f->TabSheetErtekelo);
+    QTest::mouseClick(f->Cells[0], Qt::RightButton);
+    ASSERT_TRUE(f->PopupMenu1->isVisible());
+    QAction* four = nullptr;
     for (QAction* a : f->PopupMenu1->actions())
         if (a->text() == QStringLiteral("4 - Elkerülhetetlen (időnként)"))
-            a->trigger();
+            four = a;
+    ASSERT_TRUE(four);
+    QTest::mouseClick(f->PopupMenu1, Qt::LeftButton, {}, f->PopupMenu1->actionGeometry(four).center());
     ASSERT_EQ(f->Cells[0]->text(), QStringLiteral("4"));
     ASSERT_EQ(f->ZQueryKockazat_Felmero.state(), db::State::Edit);
     QTest::mouseClick(f->SpeedButtonCancel, Qt::LeftButton);
@@ -458,7 +466,7 @@ TEST_F(Survey, DISABLED_VisszavonasShowsTheStoredMatrixAgain)
     f->DBEdit17->setFocus();
     f->DBEdit17->selectAll();
     QTest::keyClicks(f->DBEdit17, QStringLiteral("Kerteszet ujra"));
-    QTest::keyClick(f->DBEdit17, Qt::Key_F2);
+    QTest::mouseClick(f->SpeedButtonPost, Qt::LeftButton);   // F2 posts nothing on this form
     EXPECT_EQ(f->ZQueryKockazat_Felmero.state(), db::State::Browse);
     EXPECT_EQ(value(QStringLiteral("select technologia || ' ' || tabla from kockazat_felmero")).toString(),
               QStringLiteral("Kerteszet ujra ") + QString(54, QLatin1Char('1')));

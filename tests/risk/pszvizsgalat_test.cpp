@@ -148,7 +148,7 @@ TEST_F(PszVizsgalat, HarmWordsGiveTheirLevelsByExactMatch)
               QStringLiteral("Gyakori behatás/Lényeges"));
 }
 
-TEST_F(PszVizsgalat, DISABLED_AHarmWordChosenOnABrowsedPointStoresItsLevelWithIt)
+TEST_F(PszVizsgalat, AHarmWordChosenOnABrowsedPointStoresItsLevelWithIt)
 {
     const qint64 e = addExamination(QStringLiteral("Vizsgálat"));
     addPoints(Points, e, {QStringLiteral("1"), QStringLiteral("1.1"), QStringLiteral("1.2")});

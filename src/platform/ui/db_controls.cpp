@@ -1,7 +1,9 @@
 #include "db_controls.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCalendarWidget>
+#include <QCompleter>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -65,7 +67,16 @@ void ChoiceWatch::watchText(QLineEdit* edit, FieldLink* link)
 
 void ChoiceWatch::closePopup(QComboBox* self, const std::function<void()>& hide)
 {
-    // The popup's choice arrives right after the popup closed, within the same event.
+    // The combo box also closes its popup when it is hidden (a panel of the
+    // form hides it): without an open popup no choice follows.
+    const QAbstractItemView* list = self->view();
+    if (!list || !list->isVisible()) {
+        hide();
+        return;
+    }
+    // The popup's choice arrives right after the popup closed, within the same
+    // event, and ends with `activated`; a popup closed without a choice ends
+    // the user's input once that event is over.
     m_userInput = true;
     hide();
     QTimer::singleShot(0, self, [this] { m_userInput = false; });
@@ -209,6 +220,10 @@ void DbComboBox::read()
         // The line edit exists only while editable: connect it once it is there.
         if (!lineEdit()->property("zelvoLinked").toBool()) {
             lineEdit()->setProperty("zelvoLinked", true);
+            // The text is stored as typed: neither the completion nor the
+            // combo box's own match on leaving it may turn "Abc" into the item "abc".
+            if (QCompleter* completer = lineEdit()->completer())
+                completer->setCaseSensitivity(Qt::CaseSensitive);
             // The typed text is stored (and onChange runs) when the control writes it.
             connect(lineEdit(), &QLineEdit::textEdited, m_link, &FieldLink::userChanged);
             connect(lineEdit(), &QLineEdit::returnPressed, m_link, &FieldLink::write);
