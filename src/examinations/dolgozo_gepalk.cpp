@@ -405,7 +405,9 @@ bool TFormDolgozo_GepAlk::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Enter: ui::setBackground(CategoryTiles[index], TileHoverColor); break;
         case QEvent::Leave: ui::setBackground(CategoryTiles[index], ui::clInfoBk); break;
         case QEvent::MouseButtonDblClick:
-            core::Guarded([&] { CategoryDblClick(index); });
+            // Appends to what was typed in the categories: the typed text is stored first.
+            if (ui::FieldLink::commitFocused(this))
+                core::Guarded([&] { CategoryDblClick(index); });
             return true;
         default: break;
         }

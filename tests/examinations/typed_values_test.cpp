@@ -37,10 +37,12 @@ void typeOver(QWidget* editor, const QString& text)
     typeText(editor, text);
 }
 
-// Chooses an item of a combo box's list with the mouse.
+// Chooses an item of a combo box's list with the mouse: a click on its
+// arrow (which also gives it the focus) opens the list.
 void chooseFromList(QComboBox* combo, const QString& item)
 {
-    combo->showPopup();
+    QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2));
+    ASSERT_EQ(combo->window()->focusWidget(), combo);
     QAbstractItemView* view = combo->view();
     ASSERT_TRUE(view->isVisible());
     QTest::qWait(QApplication::doubleClickInterval() + 50);   // a release right after the opening is not a choice
@@ -127,7 +129,7 @@ TEST_F(TypedValues, ButtonsAndDropDownsActOnWhatWasTyped)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.control + " " + c.typed + c.choice);
         conn().exec(QStringLiteral("delete from %1").arg(QLatin1String(c.table)));
-        addRow(QLatin1String(c.table), QLatin1String(c.columns), QLatin1String(c.values));
+        addRow(QLatin1String(c.table), QLatin1String(c.columns), QString::fromUtf8(c.values));
         auto* f = show(c.form);
         ASSERT_TRUE(f);
         ASSERT_EQ(f->ZQueryVizsgalat.recordCount(), 1);
