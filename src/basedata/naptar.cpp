@@ -44,8 +44,7 @@ TFormNaptar::TFormNaptar(core::App& app, QWidget* parent)
     DBSelectData1.ListSource = &DataSourcePartner;
     DBSelectData1.ListField = QStringLiteral("nev");
     DBSelectData1.KeyField = QStringLiteral("nev");
-    DBSelectData1.DataSource = &DataSourceNaptar;
-    DBSelectData1.DataField = QStringLiteral("partner_nev");
+    // A pure chooser: the form writes the name and the key into one edit of the entry.
 
     db::DataSource* src = &DataSourceNaptar;
     auto* columns = new QHBoxLayout(PanelAlap);
@@ -104,18 +103,27 @@ TFormNaptar::TFormNaptar(core::App& app, QWidget* parent)
                    {QStringLiteral("partner_nev"), QStringLiteral("Partner")}};
     SetUpList(list, DBEditTargy);
     List.insertDefaults = [this] { InsertDefaults(); };
+    // A dropped prefilled entry leaves the list on the calendar's day.
+    List.afterCancel = [this] { FollowCalendar(); };
 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { core::Guarded([this] { SpeedButton1Click(); }); });
-    connect(MonthCalendar, &QCalendarWidget::clicked, this,
-            [this](const QDate& d) { core::Guarded([this, d] { MonthCalendarClick(d); }); });
-    connect(MonthCalendar, &QCalendarWidget::currentPageChanged, this,
-            [this] { core::Guarded([this] { MonthBoldInfo(); }); });
+    // Whichever way the date changes (a click, the arrow keys, a month step),
+    // the day list follows it.
+    connect(MonthCalendar, &QCalendarWidget::selectionChanged, this,
+            [this] { core::Guarded([this] { MonthCalendarClick(MonthCalendar->selectedDate()); }); });
+    connect(MonthCalendar, &QCalendarWidget::currentPageChanged, this, [this] {
+        core::Guarded([this] {
+            MonthBoldInfo();
+            FollowCalendar();
+        });
+    });
 }
 
 void TFormNaptar::SetListParams()
 {
     List.FillStandardParams();   // ukod
-    ZQueryNaptar.setParam(QStringLiteral("dk"), MonthCalendar->selectedDate());
+    m_listedDay = MonthCalendar->selectedDate();
+    ZQueryNaptar.setParam(QStringLiteral("dk"), m_listedDay);
 }
 
 void TFormNaptar::InsertDefaults()
@@ -144,6 +152,7 @@ void TFormNaptar::FormShow()
     if (!partnerKod.isNull())
         ZQueryPartner.locate(QStringLiteral("partner_kod"), partnerKod, db::LocateMode::Exact);
     MonthBoldInfo();
+    FollowCalendar();
     List.focusGrid();
     if (PrefillMode) {
         InsertRecord();
@@ -199,11 +208,24 @@ void TFormNaptar::MonthCalendarClick(const QDate& date)
         m_lastEvaluated = date;
         MonthBoldInfo();
     }
-    if (!PrefillMode) {
-        if (List.EditGuard())
-            return;   // the typed entry is kept
-        ReopenDay();
+    FollowCalendar();
+}
+
+void TFormNaptar::FollowCalendar()
+{
+    // The prefilled entry being typed moves with the calendar instead.
+    if (PrefillMode && ZQueryNaptar.state() == db::State::Insert)
+        return;
+    const QDate date = MonthCalendar->selectedDate();
+    if (!ZQueryNaptar.isActive() || date == m_listedDay)
+        return;
+    if (List.EditGuard()) {
+        // The typed entry is kept, and the calendar stays on its day.
+        const QSignalBlocker block(MonthCalendar);
+        MonthCalendar->setSelectedDate(m_listedDay);
+        return;
     }
+    ReopenDay();
 }
 
 void TFormNaptar::SpeedButton1Click()
@@ -212,17 +234,29 @@ void TFormNaptar::SpeedButton1Click()
         return;
     if (!DBSelectData1.Execute() || ZQueryPartner.isEmpty())
         return;
-    if (!ZQueryNaptar.isEditing())
-        ZQueryNaptar.edit();
+    // Name and key go into one edit of the entry: F2 stores both, Esc drops
+    // both. On a day without entries the choice starts a new one.
+    if (!ZQueryNaptar.isEditing()) {
+        if (ZQueryNaptar.isEmpty())
+            InsertRecord();
+        else
+            ZQueryNaptar.edit();
+        if (!ZQueryNaptar.isEditing())
+            return;
+    }
     ZQueryNaptar.fieldByName(QStringLiteral("partner_pkod"))
         .setValue(ZQueryPartner.fieldByName(QStringLiteral("partner_kod")).value());
+    ZQueryNaptar.fieldByName(QStringLiteral("partner_nev")).setValue(ZQueryPartner.fieldByName(QStringLiteral("nev")).value());
 }
 
 void TFormNaptar::AfterPostRecord(bool inserted)
 {
     Q_UNUSED(inserted);
-    PrefillMode = false;   // the list reopens on the calendar's date after this
+    PrefillMode = false;
     MonthBoldInfo();
+    // The list reopens after this on the calendar's date, wherever the mask left it.
+    m_listedDay = MonthCalendar->selectedDate();
+    ZQueryNaptar.setParam(QStringLiteral("dk"), m_listedDay);
 }
 
 void TFormNaptar::SpeedButtonHelpClick()

@@ -72,6 +72,9 @@ protected:
 private:
     void InsertDefaults();
     void ReopenDay();
+    // The day list shows the calendar's date (unless a row being edited keeps it).
+    void FollowCalendar();
+    QDate m_listedDay;        // the date the day list was opened for
     QDate m_firstShown;       // the month shown at opening
     QDate m_lastEvaluated;    // the month whose bold days were computed last
     quint32 m_boldMask = 0;

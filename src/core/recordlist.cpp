@@ -349,7 +349,11 @@ void RecordList::bind()
     };
     q.afterEdit = [this](db::DataSet&) { setEditButtons(true); };
     q.afterPost = [this](db::DataSet&) { setEditButtons(false); };
-    q.afterCancel = [this](db::DataSet&) { setEditButtons(false); };
+    q.afterCancel = [this](db::DataSet&) {
+        setEditButtons(false);
+        if (afterCancel)
+            afterCancel();
+    };
 
     if (grid) {
         m_grid = grid;
@@ -376,6 +380,8 @@ void RecordList::bind()
         if (button)
             connect(button, &QAbstractButton::clicked, this, [handler] { Guarded(handler); });
     };
+    if (buttons.cancel)
+        ui::setDropsTypedText(buttons.cancel);   // what was typed goes with the row's other changes
     wire(buttons.insert, [this] { InsertRecord(); });
     wire(buttons.post, [this] { PostRecord(); });
     wire(buttons.remove, [this] { DeleteRecord(); });

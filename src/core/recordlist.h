@@ -145,6 +145,10 @@ public:
     // failure rolls the whole post back).
     std::function<void(bool inserted)> postedInTransaction;
     std::function<void()> afterOpen;             // after the row count and the paging bar
+    // After a cancel (Esc, the cancel button, the grid's guard, any cancel of
+    // the query): shows again what the form derived from the row and keeps
+    // outside its fields (a matrix, a calendar), so that the screen shows what is stored.
+    std::function<void()> afterCancel;
     std::function<void()> preview;               // prepares the report and shows the preview
     std::function<void()> findChanged;           // replaces the quick-find rule
     std::function<void()> showList;              // brings the grid's page to the front (page controls)

@@ -381,6 +381,7 @@ void TFormDolgozo_GepAlk::buildCategoryPanel()
         tile->setMinimumWidth(90);
         ui::setBackground(tile, ui::clInfoBk);
         tile->installEventFilter(this);
+        ui::setActsOnRow(tile);   // a double click appends to the typed categories
         tiles->addWidget(tile, row, 0);
         tiles->addWidget(new QLabel(QString::fromUtf8(c.description), PanelHelp), row, 1);
         CategoryTiles << tile;
@@ -404,7 +405,9 @@ bool TFormDolgozo_GepAlk::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Enter: ui::setBackground(CategoryTiles[index], TileHoverColor); break;
         case QEvent::Leave: ui::setBackground(CategoryTiles[index], ui::clInfoBk); break;
         case QEvent::MouseButtonDblClick:
-            core::Guarded([&] { CategoryDblClick(index); });
+            // Appends to what was typed in the categories: the typed text is stored first.
+            if (ui::FieldLink::commitFocused(this))
+                core::Guarded([&] { CategoryDblClick(index); });
             return true;
         default: break;
         }

@@ -135,6 +135,7 @@ void TFormDolgozo_Labor::buildPage(TestPage& page, QWidget* parent, const QStrin
     page.post->setEnabled(false);
     page.cancel = makeButton(parent, "", QStringLiteral("Mégsem"));
     page.cancel->setObjectName(QStringLiteral("SpeedButton") + suffix + QStringLiteral("Cancel"));
+    ui::setDropsTypedText(page.cancel);
     measuredRow->addWidget(page.post);
     measuredRow->addWidget(page.cancel);
     left->addLayout(measuredRow);

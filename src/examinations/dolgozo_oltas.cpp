@@ -579,7 +579,9 @@ bool TFormDolgozo_Oltas::QuickRepKerdoivBeforePrint()
     CertificateLabels& l = m_kerdoiv;
     FillOwnerHeader(l);
     const bool person = CheckBoxDolgozo->isChecked();
-    const bool answers = CheckBoxKerdesek->isChecked();
+    // Without a consent row nobody has answered: the boxes stay empty.
+    const db::Query& consent = ZQueryDolgozo_Oltas_Ny;
+    const bool answers = CheckBoxKerdesek->isChecked() && consent.isActive() && !consent.isEmpty();
     l.set("QRLabelNev", person ? Person("nev") : QString());
     l.set("QRLabelSzulIdo", person ? Person("datum_szuletes") : QString());
     l.set("QRLabelNeme", person ? Person("neme") : QString());

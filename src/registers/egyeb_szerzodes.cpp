@@ -373,8 +373,13 @@ void TFormEgyeb_Szerzodes::PostInTransaction(const std::function<void()>& change
         c.commit();
     } catch (...) {
         c.rollback();
-        if (q.isEditing())
-            q.cancel();
+        // A refused post keeps the row in edit with the user's changes, to be
+        // corrected or cancelled; a row that left edit before the commit failed
+        // is read again, so that the screen shows what is stored.
+        if (!q.isEditing()) {
+            q.close();
+            q.open();
+        }
         throw;
     }
 }

@@ -276,6 +276,8 @@ TFormKockazat_Zelvo::TFormKockazat_Zelvo(core::App& app, QWidget* parent)
         ShowCurrentSurvey();   // the matrix of the new row, empty lists
     };
     List.beforePost = [this] { StoreMatrix(); };
+    // The cells hold the matrix outside the row: a cancel shows the stored one again.
+    List.afterCancel = [this] { LoadMatrix(); };
     List.afterPost = [this](bool) { resetCurrentSurvey(); };
     List.preview = [this] { PreviewReport(); };
     List.afterOpen = [this] { ShowCurrentSurvey(); };

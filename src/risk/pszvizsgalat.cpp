@@ -432,17 +432,16 @@ void TFormKockazat_PszVizsgalat::buildPointPanel()
     column->addLayout(answer);
     connect(SpeedButtonSzintek, &QToolButton::clicked, this,
             [this] { core::Guarded([this] { app().forms().open(QStringLiteral("TFormHelp8")); }); });
-    // A harm word gives the risk level; any other text leaves it.
-    auto harmChanged = [this](const QString& text) {
+    // A harm word gives the risk level; any other text leaves it. It follows
+    // the stored word: a choice from the list, or a typed word once it is stored.
+    DBComboBox1->onChange = [this] {
         db::Query& pts = ZQueryKockazat_PszElemzesPont;
         if (!pts.isActive() || !pts.isEditing())
             return;
-        const QString level = HarmLevel(text);
+        const QString level = HarmLevel(pts.fieldByName(QStringLiteral("artalom")).asString());
         if (!level.isEmpty())
             pts.fieldByName(QStringLiteral("kockazat")).setValue(level);
     };
-    connect(DBComboBox1, &QComboBox::currentTextChanged, this, harmChanged);
-    connect(DBComboBox1, &QComboBox::editTextChanged, this, harmChanged);
     GroupBoxArtalom->hide();
 }
 

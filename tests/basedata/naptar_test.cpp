@@ -1,11 +1,21 @@
 #include "basedata/naptar.h"
+#include "core/dbselectdata.h"
 #include "employee_fixture.h"
+#include "platform/ui/db_controls.h"
 
 #include <QCalendarWidget>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
 using basedata::TFormNaptar;
+
+void typeText(QWidget* w, const QString& text)
+{
+    w->setFocus();
+    QTest::keyClicks(w, text);
+}
 
 class NaptarForm : public employeetest::EmployeeTest {
 protected:
@@ -33,7 +43,28 @@ protected:
             f->setProperty(it.key().toLatin1().constData(), it.value());
         f->ensureCreated();
         f->show();
+        QApplication::setActiveWindow(f);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
         return f;
+    }
+    // The employer picker shown next chooses the employer of that name.
+    void pickEmployer(const QString& name)
+    {
+        otherModal = [name](QDialog* d) {
+            auto* w = qobject_cast<core::TFormSelectData*>(d);
+            EXPECT_TRUE(w);
+            if (!w)
+                return 0;
+            EXPECT_TRUE(w->ListSource->dataSet()->locate(QStringLiteral("nev"), name, db::LocateMode::Exact));
+            w->SpeedButtonOkClick();
+            return w->result();
+        };
+    }
+    // The employer columns of the entries of that subject: "name/key", "" when there is none.
+    QString storedEmployer(const QString& targy)
+    {
+        return conn().scalar(QStringLiteral("select coalesce(partner_nev, '-') || '/' || coalesce(partner_pkod::text, '-') "
+                                            "from naptar where targy = $1"), {targy}).toString();
     }
     // The subjects of the day list.
     static QStringList day(TFormNaptar* f)
@@ -158,6 +189,87 @@ TEST_F(NaptarForm, ADaysLastEntryDeletedLosesItsBoldAtTheNextPost)
     EXPECT_EQ(f->BoldMask(), bit(b));
     EXPECT_FALSE(bold(f, a));
     EXPECT_TRUE(bold(f, b));
+    f->close();
+}
+
+TEST_F(NaptarForm, EmployerPickerNameAndKeyAreOneEditOfTheEntry)
+{
+    const QDate today = QDate::currentDate();
+    addEntry(me, today, QStringLiteral("Szemle"));
+    conn().exec(QStringLiteral("update naptar set partner_pkod = 1, partner_nev = 'Gépgyár Zrt.'"));
+    auto* f = open();
+    db::Query& q = f->ZQueryNaptar;
+    ASSERT_EQ(day(f), QStringList{QStringLiteral("Szemle")});
+
+    // Picked, then Esc: neither the name nor the key changed, on the screen or in the table.
+    pickEmployer(QStringLiteral("Malom Kft."));
+    QTest::mouseClick(f->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(q.state(), db::State::Edit);
+    EXPECT_EQ(f->DBEditPartner->text(), QStringLiteral("Malom Kft."));
+    EXPECT_EQ(storedEmployer(QStringLiteral("Szemle")), QStringLiteral("Gépgyár Zrt./1"));
+    f->DBEditTargy->setFocus();
+    QTest::keyClick(f->DBEditTargy, Qt::Key_Escape);
+    EXPECT_EQ(q.state(), db::State::Browse);
+    EXPECT_EQ(f->DBEditPartner->text(), QStringLiteral("Gépgyár Zrt."));
+    EXPECT_EQ(storedEmployer(QStringLiteral("Szemle")), QStringLiteral("Gépgyár Zrt./1"));
+
+    // Picked, then F2: both stored.
+    QTest::mouseClick(f->SpeedButton1, Qt::LeftButton);
+    QTest::keyClick(f->DBEditTargy, Qt::Key_F2);
+    EXPECT_EQ(q.state(), db::State::Browse);
+    EXPECT_EQ(storedEmployer(QStringLiteral("Szemle")), QStringLiteral("Malom Kft./2"));
+
+    // On a day without entries the choice starts a new entry, which Esc drops whole.
+    const QDate empty = today.day() < 15 ? today.addDays(7) : today.addDays(-7);
+    clickDay(f, empty);
+    ASSERT_TRUE(q.isEmpty());
+    QTest::mouseClick(f->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(q.state(), db::State::Insert);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("datum_kelt")).asDate(), empty);
+    f->DBEditTargy->setFocus();
+    QTest::keyClick(f->DBEditTargy, Qt::Key_Escape);
+    EXPECT_EQ(q.state(), db::State::Browse);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from naptar")).toInt(), 1);
+    f->close();
+}
+
+TEST_F(NaptarForm, TheDayListAlwaysShowsTheCalendarsDay)
+{
+    const QDate today = QDate::currentDate();
+    const QDate next = today.addDays(1);
+    addEntry(me, today, QStringLiteral("Mai"));
+    addEntry(me, next, QStringLiteral("Holnapi"));
+    auto* f = open();
+    ASSERT_EQ(day(f), QStringList{QStringLiteral("Mai")});
+
+    // The arrow keys move the calendar, and the list with it. The keys go
+    // where a user's keys go: to the calendar's day table, which has the focus.
+    f->MonthCalendar->setFocus();
+    QWidget* days = QApplication::focusWidget();
+    ASSERT_TRUE(days && f->MonthCalendar->isAncestorOf(days));
+    QTest::keyClick(days, Qt::Key_Right);
+    ASSERT_EQ(f->MonthCalendar->selectedDate(), next);
+    EXPECT_EQ(day(f), QStringList{QStringLiteral("Holnapi")});
+    QTest::keyClick(days, Qt::Key_Left);
+    EXPECT_EQ(day(f), QStringList{QStringLiteral("Mai")});
+
+    // After F2 the list shows the calendar's day, and a new entry gets that day.
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(f->DBGrid, Qt::Key_Insert);
+    typeText(f->DBEditTargy, QStringLiteral("Uj"));
+    QTest::keyClick(f->DBEditTargy, Qt::Key_F2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select datum_kelt from naptar where targy = 'Uj'")).toDate(), next);
+    const QDate shown = f->MonthCalendar->selectedDate();
+    EXPECT_EQ(f->ZQueryNaptar.isEmpty() ? shown : f->ZQueryNaptar.fieldByName(QStringLiteral("datum_kelt")).asDate(), shown);
+    QStringList expected;
+    for (const char* subject : {"Holnapi", "Mai", "Uj"})
+        if (conn().scalar(QStringLiteral("select datum_kelt from naptar where targy = $1"), {QLatin1String(subject)}).toDate()
+            == shown)
+            expected << QLatin1String(subject);
+    EXPECT_EQ(day(f), expected);
+    QTest::keyClick(f->DBGrid, Qt::Key_Insert);
+    EXPECT_EQ(f->ZQueryNaptar.fieldByName(QStringLiteral("datum_kelt")).asDate(), shown);
+    f->CancelRecord();
     f->close();
 }
 

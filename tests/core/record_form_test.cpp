@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "support/test_database.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
@@ -51,9 +52,51 @@ public:
         edits->addRow(QStringLiteral("Megjegyzés:"), DBEditMegjegyzes);
         edits->addRow(QStringLiteral("Kelt:"), DBDateEdit1);
 
+        // A button that reads a field: the name in capitals into the remark.
+        SpeedButtonNagybetu = makeButton(PanelAlap, "SpeedButtonNagybetu", QStringLiteral("Nagybetű"));
+        edits->addRow(QString(), SpeedButtonNagybetu);
+        connect(SpeedButtonNagybetu, &QToolButton::clicked, this, [this] {
+            core::Guarded([this] {
+                ++capitalsRun;
+                if (!ZQueryMinta.isEditing())
+                    ZQueryMinta.edit();
+                ZQueryMinta.fieldByName(QStringLiteral("megjegyzes"))
+                    .setValue(core::UpperCaseHu(ZQueryMinta.fieldByName(QStringLiteral("nev")).asString()).left(20));
+            });
+        });
+        // A drop-down whose choice derives another column, heard on the
+        // combo box's own signal as some forms do.
+        DBComboBoxFajta = ui::bound<ui::DbComboBox>(PanelAlap, QStringLiteral("DBComboBoxFajta"), &DataSourceMinta,
+                                                    QStringLiteral("fajta"));
+        DBComboBoxFajta->addItems({QStringLiteral("alap"), QStringLiteral("kiemelt")});
+        edits->addRow(QStringLiteral("Fajta:"), DBComboBoxFajta);
+        connect(DBComboBoxFajta, &QComboBox::currentTextChanged, &DataSourceMinta, [this](const QString& text) {
+            if (ZQueryMinta.isEditing())
+                ZQueryMinta.fieldByName(QStringLiteral("aktiv")).setValue(text == QStringLiteral("kiemelt"));
+        });
+        DBComboBoxFajta->onChange = [this] { fajtaChanges << ZQueryMinta.fieldByName(QStringLiteral("fajta")).asString(); };
+        // A mark kept outside the row until the post, as a matrix is.
+        LabelJel = makeLabel(PanelAlap, "LabelJel", QStringLiteral("A"));
+        SpeedButtonJel = makeButton(PanelAlap, "SpeedButtonJel", QStringLiteral("Jel"));
+        edits->addRow(LabelJel, SpeedButtonJel);
+        connect(SpeedButtonJel, &QToolButton::clicked, this, [this] {
+            LabelJel->setText(LabelJel->text() == QStringLiteral("A") ? QStringLiteral("B") : QStringLiteral("A"));
+            if (!ZQueryMinta.isEditing())
+                ZQueryMinta.edit();
+        });
+
         SetUpList({.query = &ZQueryMinta, .source = &DataSourceMinta, .searchField = QStringLiteral("nev"),
                    .deleteWord = QStringLiteral("Dolgozóhoz"), .fields = {{QStringLiteral("nev"), QStringLiteral("Név"), true}}},
                   DBEditNev);
+        List.beforePost = [this] { ZQueryMinta.fieldByName(QStringLiteral("jel")).setValue(LabelJel->text()); };
+        List.afterCancel = [this] { showJel(); };
+        connect(&DataSourceMinta, &db::DataSource::scrolled, this, [this] { showJel(); });
+    }
+
+    void showJel()
+    {
+        const QString stored = ZQueryMinta.isActive() ? ZQueryMinta.fieldByName(QStringLiteral("jel")).asString() : QString();
+        LabelJel->setText(stored.isEmpty() ? QStringLiteral("A") : stored);
     }
 
     db::Query ZQueryMinta{&dm().ZConnection};
@@ -61,6 +104,12 @@ public:
     ui::DbEdit* DBEditNev = nullptr;
     ui::DbEdit* DBEditMegjegyzes = nullptr;
     ui::DbDateEdit* DBDateEdit1 = nullptr;
+    QToolButton* SpeedButtonNagybetu = nullptr;
+    ui::DbComboBox* DBComboBoxFajta = nullptr;
+    QLabel* LabelJel = nullptr;
+    QToolButton* SpeedButtonJel = nullptr;
+    int capitalsRun = 0;
+    QStringList fajtaChanges;
     int previews = 0;
     int failingPreviews = 0;
 
@@ -84,7 +133,7 @@ protected:
             "drop table if exists minta_tetel, minta_hivatkozo, minta;"
             "create table minta (minta_kod serial primary key, minta_pkod integer, minta_tkod integer,"
             "  minta_dkod integer, nev varchar(40), datum_kelt date, aktiv boolean,"
-            "  megjegyzes varchar(20) check (megjegyzes is distinct from 'tilos'),"
+            "  megjegyzes varchar(20) check (megjegyzes is distinct from 'tilos'), fajta varchar(20), jel varchar(1),"
             "  c_userid varchar(20), c_date date, c_time varchar(10), m_userid varchar(20), m_date date,"
             "  m_time varchar(10), group_name varchar(20));"
             "create index minta_nev_idx on minta (nev, minta_kod);"
@@ -788,6 +837,143 @@ public:
         return out;
     }
 };
+
+// --- what the user typed or cancelled is what is stored ---------------------------
+
+// Chooses a row of a combo box's list with the mouse, as a user does.
+void chooseFromList(QComboBox* combo, int row)
+{
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    ASSERT_TRUE(view->isVisible());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);   // a release right after the opening is not a choice
+    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_FALSE(view->isVisible());
+}
+
+TEST_F(RecordForm, AButtonReadsTheTextTypedBeforeItsClick)
+{
+    addRows(1);
+    auto f = showForm();
+    db::Query& q = f->ZQueryMinta;
+    const qlonglong key = currentKey(*f);
+    // Typed over a browsed row's name; the button takes no focus, so no focus change stores it.
+    f->DBEditNev->setFocus();
+    f->DBEditNev->selectAll();
+    typeText(f->DBEditNev, QStringLiteral("Kovács Éva"));
+    QTest::mouseClick(f->SpeedButtonNagybetu, Qt::LeftButton);
+    EXPECT_TRUE(f->DBEditNev->hasFocus());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("megjegyzes")).asString(), QStringLiteral("KOVÁCS ÉVA"));
+    QTest::mouseClick(f->SpeedButtonPost, Qt::LeftButton);
+    EXPECT_EQ(q.state(), db::State::Browse);
+    EXPECT_EQ(column(key, "nev").toString(), QStringLiteral("Kovács Éva"));
+    EXPECT_EQ(column(key, "megjegyzes").toString(), QStringLiteral("KOVÁCS ÉVA"));
+
+    // A text its field refuses: the field's message, and the button does nothing.
+    QTest::keyClick(f->DBGrid, Qt::Key_Return);
+    f->DBDateEdit1->setFocus();
+    f->DBDateEdit1->selectAll();
+    typeText(f->DBDateEdit1, QStringLiteral("2024.13.45"));
+    const int runs = f->capitalsRun;
+    QTest::mouseClick(f->SpeedButtonNagybetu, Qt::LeftButton);
+    EXPECT_EQ(f->capitalsRun, runs);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].icon, ui::Dialogs::Icon::Error);
+    EXPECT_EQ(f->DBDateEdit1->text(), QStringLiteral("2024.13.45"));
+    // F2 does not post it either, with the same one message.
+    QTest::keyClick(f->DBDateEdit1, Qt::Key_F2);
+    EXPECT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(q.state(), db::State::Edit);
+    // The cancel button drops it without writing it first.
+    QTest::mouseClick(f->SpeedButtonCancel, Qt::LeftButton);
+    EXPECT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(q.state(), db::State::Browse);
+    EXPECT_EQ(f->DBDateEdit1->text(), QStringLiteral("2024.01.01."));
+    EXPECT_EQ(column(key, "datum_kelt").toDate(), QDate(2024, 1, 1));
+}
+
+TEST_F(RecordForm, ADropDownChoiceOnABrowsedRowStartsTheEditBeforeItsHandlers)
+{
+    addRows(1);
+    auto f = showForm();
+    db::Query& q = f->ZQueryMinta;
+    const qlonglong key = currentKey(*f);
+    ASSERT_EQ(q.state(), db::State::Browse);
+
+    // From the list with the mouse: the handler of the change finds the row in edit.
+    chooseFromList(f->DBComboBoxFajta, 1);
+    EXPECT_EQ(q.state(), db::State::Edit);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("fajta")).asString(), QStringLiteral("kiemelt"));
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("aktiv")).asBool());
+    EXPECT_EQ(f->fajtaChanges, QStringList{QStringLiteral("kiemelt")});
+    QTest::keyClick(f->DBComboBoxFajta, Qt::Key_F2);
+    EXPECT_EQ(column(key, "fajta").toString(), QStringLiteral("kiemelt"));
+    EXPECT_TRUE(column(key, "aktiv").toBool());
+
+    // With the arrow key on the closed drop-down.
+    f->DBComboBoxFajta->setFocus();
+    QTest::keyClick(f->DBComboBoxFajta, Qt::Key_Up);
+    EXPECT_EQ(q.state(), db::State::Edit);
+    EXPECT_FALSE(q.fieldByName(QStringLiteral("aktiv")).asBool());
+    EXPECT_EQ(f->fajtaChanges, (QStringList{QStringLiteral("kiemelt"), QStringLiteral("alap")}));
+
+    // A typed value: the form hears of it once it is stored, with the stored value.
+    f->DBComboBoxFajta->lineEdit()->selectAll();
+    typeText(f->DBComboBoxFajta, QStringLiteral("egyedi"));
+    EXPECT_EQ(f->fajtaChanges.size(), 2);
+    QTest::mouseClick(f->SpeedButtonPost, Qt::LeftButton);
+    EXPECT_EQ(f->fajtaChanges.last(), QStringLiteral("egyedi"));
+    EXPECT_EQ(column(key, "fajta").toString(), QStringLiteral("egyedi"));
+    EXPECT_FALSE(column(key, "aktiv").toBool());
+}
+
+TEST_F(RecordForm, CancelAndARefusedPostLeaveTheScreenAsStored)
+{
+    addRows(1);
+    auto f = showForm();
+    db::Query& q = f->ZQueryMinta;
+    const qlonglong key = currentKey(*f);
+    const QString remark = f->DBEditMegjegyzes->text();
+
+    // The mark and a typed remark, then the cancel button: both show what is stored.
+    QTest::mouseClick(f->SpeedButtonJel, Qt::LeftButton);
+    EXPECT_EQ(f->LabelJel->text(), QStringLiteral("B"));
+    f->DBEditMegjegyzes->setFocus();
+    typeText(f->DBEditMegjegyzes, QStringLiteral("vissza"));
+    QTest::mouseClick(f->SpeedButtonCancel, Qt::LeftButton);
+    EXPECT_EQ(q.state(), db::State::Browse);
+    EXPECT_EQ(f->LabelJel->text(), QStringLiteral("A"));
+    EXPECT_EQ(f->DBEditMegjegyzes->text(), remark);
+    // ... and Escape.
+    QTest::mouseClick(f->SpeedButtonJel, Qt::LeftButton);
+    f->DBEditMegjegyzes->setFocus();
+    QTest::keyClick(f->DBEditMegjegyzes, Qt::Key_Escape);
+    EXPECT_EQ(q.state(), db::State::Browse);
+    EXPECT_EQ(f->LabelJel->text(), QStringLiteral("A"));
+
+    // The next post of another column stores the mark as it was.
+    QTest::keyClick(f->DBGrid, Qt::Key_Return);
+    f->DBEditNev->selectAll();
+    typeText(f->DBEditNev, QStringLiteral("Újnevű"));
+    QTest::keyClick(f->DBEditNev, Qt::Key_F2);
+    EXPECT_EQ(column(key, "nev").toString(), QStringLiteral("Újnevű"));
+    EXPECT_EQ(column(key, "jel").toString(), QStringLiteral("A"));
+
+    // A refused post keeps the row in edit with everything the user changed.
+    script.clear();
+    QTest::mouseClick(f->SpeedButtonJel, Qt::LeftButton);
+    f->DBEditMegjegyzes->setFocus();
+    f->DBEditMegjegyzes->selectAll();
+    typeText(f->DBEditMegjegyzes, QStringLiteral("tilos"));
+    QTest::mouseClick(f->SpeedButtonPost, Qt::LeftButton);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(q.state(), db::State::Edit);
+    EXPECT_EQ(f->LabelJel->text(), QStringLiteral("B"));
+    EXPECT_EQ(f->DBEditMegjegyzes->text(), QStringLiteral("tilos"));
+    EXPECT_EQ(column(key, "jel").toString(), QStringLiteral("A"));
+    EXPECT_EQ(column(key, "megjegyzes").toString(), remark);
+}
 
 class ChildLists : public RecordForm {
 protected:

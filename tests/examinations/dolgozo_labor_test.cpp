@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
@@ -238,6 +239,47 @@ TEST_F(LaborForm, MeasuredValueIsStoredWithItsDeviationInOnePost)
     EXPECT_FALSE(f->Ver.post->isEnabled());
     f->PostMeasured(f->Ver);
     EXPECT_EQ(conn().scalar(QStringLiteral("select mert from dolgozo_labor_ver")).toString(), QStringLiteral("sok"));
+    f->close();
+}
+
+TEST_F(LaborForm, MeasuredValueTypedThenRogzitesStoresItsOwnDeviation)
+{
+    HungarianLocale hu;
+    conn().exec(QStringLiteral("update fixdata_ver set refalso = '4', reffelso = '6' where megnevezes = 'Glükóz'"));
+    auto* f = open();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    addRequest(f, QStringLiteral("20250105/1"), QStringLiteral("Első"));
+    addTest(f, f->Ver, QStringLiteral("Glükóz"));
+    if (f->PageControl)
+        for (QWidget* page : f->Pages)
+            if (page->isAncestorOf(f->Ver.measured))
+                f->PageControl->setCurrentWidget(page);
+    ASSERT_TRUE(f->Ver.measured->isVisible());
+    // Typed value, then the button (which takes no focus): the deviation is the typed value's.
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"3,5", "-0,5 3,5"}, {"7,25", "+1,25 7,25"}, {"5", "rendben 5"}};
+    for (const auto& c : cases) {
+        f->Ver.measured->setFocus();
+        f->Ver.measured->selectAll();
+        QTest::keyClicks(f->Ver.measured, QLatin1String(c.typed));
+        ASSERT_TRUE(f->Ver.post->isEnabled());
+        QTest::mouseClick(f->Ver.post, Qt::LeftButton);
+        EXPECT_EQ(f->Ver.tests.state(), db::State::Browse);
+        EXPECT_EQ(conn().scalar(QStringLiteral("select coalesce(elteres, '<üres>') || ' ' || mert from dolgozo_labor_ver"))
+                      .toString(),
+                  QLatin1String(c.stored));
+    }
+    // "Mégsem" drops a typed value without storing it first.
+    f->Ver.measured->setFocus();
+    f->Ver.measured->selectAll();
+    QTest::keyClicks(f->Ver.measured, QStringLiteral("9"));
+    QTest::mouseClick(f->Ver.cancel, Qt::LeftButton);
+    EXPECT_EQ(f->Ver.measured->text(), QStringLiteral("5"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select mert from dolgozo_labor_ver")).toString(), QStringLiteral("5"));
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(QLatin1Char('|')).toStdString();
     f->close();
 }
 

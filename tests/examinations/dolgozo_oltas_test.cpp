@@ -257,6 +257,39 @@ TEST_F(OltasForm, DiaryButtonPrefillsTheDiary)
     f->close();
 }
 
+TEST_F(OltasForm, DiaryButtonTakesWhatWasJustTyped)
+{
+    const qint64 kod = addVaccination("V-1", QStringLiteral("2026-01-05"));
+    conn().exec(QStringLiteral("update dolgozo_oltas set b_hepatitisb = true, s_hepatitisb = 'ENGERIX-B' "
+                               "where dolgozo_oltas_kod = $1"),
+                {kod});
+    auto* f = open();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->Now = [] { return QDateTime(QDate(2026, 3, 10), QTime(9, 0)); };
+    QVariantMap seen;
+    onOtherModal = [&seen](QDialog* d) {
+        for (const char* p : {"PrefillDate", "PrefillRemark"})
+            seen.insert(QLatin1String(p), d->property(p));
+        return 0;
+    };
+    auto* product = f->findChild<ui::DbComboBox*>(QStringLiteral("DBComboBox_hepatitisb"));
+    ASSERT_TRUE(product);
+    product->setFocus();
+    product->lineEdit()->selectAll();
+    QTest::keyClicks(product, QStringLiteral("Xyz oltoanyag"));
+    auto* until = f->findChild<ui::DbDateEdit*>(QStringLiteral("DBDateEdit_hepatitisb"));
+    ASSERT_TRUE(until);
+    until->setFocus();
+    until->selectAll();
+    QTest::keyClicks(until, QStringLiteral("2026.04.20"));
+    QTest::mouseClick(f->SpeedButtonNaptar, Qt::LeftButton);
+    EXPECT_EQ(seen.value(QStringLiteral("PrefillRemark")).toString(), QStringLiteral("Xyz oltoanyag"));
+    EXPECT_EQ(seen.value(QStringLiteral("PrefillDate")).toDate(), QDate(2026, 4, 20));
+    f->CancelRecord();
+    f->close();
+}
+
 class OltasPrint : public OltasForm {
 protected:
     void SetUp() override
@@ -336,6 +369,21 @@ TEST_F(OltasPrint, QuestionnaireFillsWhatItsBoxesAsk)
         EXPECT_EQ(text(page, QStringLiteral("QRLabel_betegseg")), QStringLiteral("nátha"));
         EXPECT_EQ(text(page, QStringLiteral("QRLabelOltas")), QStringLiteral("2020. 05. 01."));
     }
+    f->close();
+}
+
+TEST_F(OltasPrint, QuestionnaireWithoutAConsentPrintsNoAnswer)
+{
+    conn().exec(QStringLiteral("delete from dolgozo_oltas_ny"));
+    examtest::RecordingPreview preview;
+    auto* f = open();
+    ASSERT_TRUE(f->ZQueryDolgozo_Oltas_Ny.isEmpty());
+    ASSERT_TRUE(f->CheckBoxKerdesek->isChecked());   // ticked as the form opens
+    QTest::keyClick(f, Qt::Key_F6);
+    ASSERT_EQ(preview.shown.size(), 1u);
+    const report::Page& page = preview.shown[0]->pages.at(0);
+    for (const char* box : {"QRIgen_allergia", "QRNem_allergia", "QRIgen_reakcio", "QRNem_reakcio"})
+        EXPECT_EQ(examtest::countItems(page, QLatin1String(box), report::ItemKind::Cross), 0) << box;
     f->close();
 }
 

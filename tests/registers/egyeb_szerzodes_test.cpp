@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolButton>
 #include <thread>
 
 namespace {
@@ -210,6 +211,46 @@ TEST_F(Contract, EscapeCancelsAnEditWithTheGuardsMessageThenCloses)
     EXPECT_TRUE(f->isVisible());
     QTest::keyClick(f->DBEditKeltHely, Qt::Key_Escape);
     EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(Contract, ARefusedPostOfAButtonKeepsTheRowInEditWithTheUsersEdits)
+{
+    QImage logo(16, 16, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(folder.filePath(QStringLiteral("Picture/logo.bmp")), "BMP"));
+    conn().exec(QStringLiteral("alter table egyeb_szerzodes add constraint birosag_probe "
+                               "check (birosag is distinct from 'Tilos birosag')"));
+    auto* f = open();
+    db::Query& q = f->ZQueryEgyeb_Szerzodes;
+    f->FileListBox1->setCurrentRow(0);
+    auto* court = f->findChild<ui::DbEdit*>(QStringLiteral("DBEdit_birosag"));
+    ASSERT_TRUE(court);
+    for (QToolButton* button : {f->SpeedButton1, f->SpeedButtonFelvetel, f->SpeedButtonTorles}) {
+        SCOPED_TRACE(button->text().toStdString());
+        if (button == f->SpeedButtonTorles)
+            conn().exec(QStringLiteral("update egyeb_szerzodes set emblema = 'regi.bmp'"));
+        f->RefreshList(false);
+        script.clear();
+        court->setFocus();
+        court->selectAll();
+        QTest::keyClicks(court, QStringLiteral("Tilos birosag"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(messages().size(), 1);
+        EXPECT_EQ(q.state(), db::State::Edit);
+        EXPECT_EQ(court->text(), QStringLiteral("Tilos birosag"));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("birosag")).asString(), QStringLiteral("Tilos birosag"));
+        EXPECT_TRUE(stored("birosag").isNull());
+        EXPECT_FALSE(conn().inTransaction());
+        // Corrected, F2 stores the edits with the button's change.
+        court->selectAll();
+        QTest::keyClicks(court, QStringLiteral("Szegedi birosag"));
+        QTest::keyClick(court, Qt::Key_F2);
+        EXPECT_EQ(q.state(), db::State::Browse);
+        EXPECT_EQ(stored("birosag").toString(), QStringLiteral("Szegedi birosag"));
+        conn().exec(QStringLiteral("update egyeb_szerzodes set birosag = null"));
+    }
+    EXPECT_EQ(stored("letszam").toInt(), 3);
+    EXPECT_TRUE(stored("emblema").isNull());
 }
 
 TEST_F(Contract, TemplateButtonOpensTheEditorOnThatFile)

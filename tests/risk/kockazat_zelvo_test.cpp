@@ -437,6 +437,41 @@ TEST_F(Survey, MatrixChoiceStoresAndPrintsInItsPlace)
     EXPECT_LT(row->rect.top(), chemical.back().item->rect.top());
 }
 
+TEST_F(Survey, VisszavonasShowsTheStoredMatrixAgain)
+{
+    addSurvey(employer, site, QStringLiteral("Kertészet"));
+    TFormKockazat_Zelvo* f = open();
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    // To the evaluation page, a right click on the first cell, 4 from its menu.
+    QTest::keyClick(f, Qt::Key_F9);
+    QTest::keyClick(f, Qt::Key_F9);
+    ASSERT_EQ(f->PageControl->currentWidget(), f->TabSheetErtekelo);
+    QTest::mouseClick(f->Cells[0], Qt::RightButton);
+    ASSERT_TRUE(f->PopupMenu1->isVisible());
+    QAction* four = nullptr;
+    for (QAction* a : f->PopupMenu1->actions())
+        if (a->text() == QStringLiteral("4 - Elkerülhetetlen (időnként)"))
+            four = a;
+    ASSERT_TRUE(four);
+    QTest::mouseClick(f->PopupMenu1, Qt::LeftButton, {}, f->PopupMenu1->actionGeometry(four).center());
+    ASSERT_EQ(f->Cells[0]->text(), QStringLiteral("4"));
+    ASSERT_EQ(f->ZQueryKockazat_Felmero.state(), db::State::Edit);
+    QTest::mouseClick(f->SpeedButtonCancel, Qt::LeftButton);
+    EXPECT_EQ(f->ZQueryKockazat_Felmero.state(), db::State::Browse);
+    EXPECT_EQ(f->Cells[0]->text(), QStringLiteral("1"));
+
+    // The next post of another field stores the matrix as stored, not the cancelled choice.
+    f->DBEdit17->setFocus();
+    f->DBEdit17->selectAll();
+    QTest::keyClicks(f->DBEdit17, QStringLiteral("Kerteszet ujra"));
+    QTest::mouseClick(f->SpeedButtonPost, Qt::LeftButton);   // F2 posts nothing on this form
+    EXPECT_EQ(f->ZQueryKockazat_Felmero.state(), db::State::Browse);
+    EXPECT_EQ(value(QStringLiteral("select technologia || ' ' || tabla from kockazat_felmero")).toString(),
+              QStringLiteral("Kerteszet ujra ") + QString(54, QLatin1Char('1')));
+}
+
 TEST_F(Survey, ShortMatrixKeepsEveryDigitInItsPlace)
 {
     const qint64 s = addSurvey(employer, site, QStringLiteral("Régi"), QStringLiteral("4321"));

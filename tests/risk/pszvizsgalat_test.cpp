@@ -8,6 +8,7 @@
 #include "platform/ui/db_grid.h"
 #include "risk/pszvizsgalat.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTextDocument>
 #include <QGroupBox>
@@ -134,7 +135,12 @@ TEST_F(PszVizsgalat, HarmWordsGiveTheirLevelsByExactMatch)
     f->DBCheckBoxMegallapitas->click();
     EXPECT_TRUE(f->GroupBoxArtalom->isVisibleTo(f));
     psztest::type(f->DBComboBox1->lineEdit(), QStringLiteral("gyakori behatás"));
+    // The level follows the word once it is stored (Enter, leaving the box, F2).
+    EXPECT_EQ(p.fieldByName(QStringLiteral("kockazat")).asString(), QString());
+    QTest::keyClick(f->DBComboBox1, Qt::Key_Return);
+    EXPECT_EQ(p.fieldByName(QStringLiteral("artalom")).asString(), QStringLiteral("gyakori behatás"));
     EXPECT_EQ(p.fieldByName(QStringLiteral("kockazat")).asString(), QStringLiteral("Lényeges"));
+    f->DBComboBox1->setFocus();
     f->DBComboBox1->lineEdit()->selectAll();
     psztest::type(f->DBComboBox1->lineEdit(), QStringLiteral("Gyakori behatás"));
     EXPECT_EQ(p.fieldByName(QStringLiteral("kockazat")).asString(), QStringLiteral("Lényeges"));
@@ -161,6 +167,46 @@ TEST_F(PszVizsgalat, TheLevelWindowExplainsTheFiveLevels)
     }
     // No scale the program does not use.
     EXPECT_FALSE(shown.contains(QStringLiteral("Valószínűség")));
+}
+
+TEST_F(PszVizsgalat, AHarmWordChosenOnABrowsedPointStoresItsLevelWithIt)
+{
+    const qint64 e = addExamination(QStringLiteral("Vizsgálat"));
+    addPoints(Points, e, {QStringLiteral("1"), QStringLiteral("1.1"), QStringLiteral("1.2")});
+    finding(e, QStringLiteral("1.2"), QStringLiteral("nincs ártalom"));
+    conn().exec(QStringLiteral("update kockazat_pszelemzespont set megallapitas = true where ertek = '1.1'"));
+    TFormKockazat_PszVizsgalat* f = open();
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTest::keyClick(f, Qt::Key_F9);
+    db::Query& p = f->ZQueryKockazat_PszElemzesPont;
+    // Point, word chosen from the list, the level stored with it.
+    const struct {
+        const char* point;
+        const char* word;
+        const char* level;
+    } cases[] = {{"1.1", "súlyos ártalom", "Elfogadhatatlan"}, {"1.2", "gyakori behatás", "Lényeges"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        ASSERT_TRUE(p.locate(QStringLiteral("ertek"), QLatin1String(c.point), db::LocateMode::Exact));
+        ASSERT_EQ(p.state(), db::State::Browse);
+        ASSERT_TRUE(f->GroupBoxArtalom->isVisibleTo(f));
+        QComboBox* combo = f->DBComboBox1;
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        ASSERT_TRUE(view->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const int row = combo->findText(QString::fromUtf8(c.word));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+        EXPECT_EQ(p.state(), db::State::Edit);
+        EXPECT_EQ(f->DBTextKockazat->text(), QString::fromUtf8(c.level));
+        QTest::keyClick(f, Qt::Key_F2);
+        EXPECT_FALSE(p.isEditing());
+        EXPECT_EQ(value(QStringLiteral("select artalom || '/' || kockazat from kockazat_pszelemzespont where ertek = $1"),
+                        {QLatin1String(c.point)}).toString(),
+                  QString::fromUtf8(c.word) + QLatin1Char('/') + QString::fromUtf8(c.level));
+    }
 }
 
 TEST_F(PszVizsgalat, MarkingSetsEveryPointHeadingsIncluded)

@@ -1,4 +1,5 @@
 #include "action.h"
+#include "field_link.h"
 
 #include <QWidget>
 
@@ -17,6 +18,9 @@ Action::Action(const QString& caption, QObject* parent, std::function<void()> ha
 bool Action::execute()
 {
     if (!isEnabled() || !m_handler)
+        return false;
+    // The handler acts on what was typed in the window's focused editor.
+    if (auto* widget = qobject_cast<QWidget*>(parent()); widget && !FieldLink::commitFocused(widget))
         return false;
     m_handler();
     return true;

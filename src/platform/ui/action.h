@@ -14,7 +14,8 @@ public:
                     std::function<void()> handler = {}, const QKeySequence& shortcut = {});
 
     void setHandler(std::function<void()> handler) { m_handler = std::move(handler); }
-    // Runs the handler when enabled; returns whether it ran.
+    // Runs the handler when enabled, once the focused editor of the parent
+    // widget's window has stored its typed text; returns whether it ran.
     bool execute();
 
 private:

@@ -1,13 +1,16 @@
 #include "db_controls.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCalendarWidget>
+#include <QCompleter>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <QTimer>
 
 namespace ui {
 
@@ -34,6 +37,57 @@ void DataAware::storeChoice()
 {
     if (m_link->userChanged() && m_link->write())
         changedByUser();
+}
+
+// --- ChoiceWatch --------------------------------------------------------------
+
+void ChoiceWatch::watchChoices(QComboBox* self, FieldLink* link, std::function<void()> beforeStore)
+{
+    // Connected first, so that it runs before the form's own handlers of the change.
+    QObject::connect(self, &QComboBox::currentIndexChanged, self, [this, link, beforeStore](int index) {
+        if (!m_userInput || index < 0)
+            return;
+        m_choiceStored = true;
+        if (beforeStore)
+            beforeStore();
+        if (link->userChanged())
+            link->write();   // the link's stored() runs the control's onChange
+    });
+}
+
+void ChoiceWatch::watchText(QLineEdit* edit, FieldLink* link)
+{
+    // A choice changes an editable combo box's text before its current item:
+    // the edit starts here, before anyone hears of the new text.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this, link] {
+        if (m_userInput && link->canModify())
+            link->userChanged();
+    });
+}
+
+void ChoiceWatch::closePopup(QComboBox* self, const std::function<void()>& hide)
+{
+    // The combo box also closes its popup when it is hidden (a panel of the
+    // form hides it): without an open popup no choice follows.
+    const QAbstractItemView* list = self->view();
+    if (!list || !list->isVisible()) {
+        hide();
+        return;
+    }
+    // The popup's choice arrives right after the popup closed, within the same
+    // event, and ends with `activated`; a popup closed without a choice ends
+    // the user's input once that event is over.
+    m_userInput = true;
+    hide();
+    QTimer::singleShot(0, self, [this] { m_userInput = false; });
+}
+
+bool ChoiceWatch::takeStoredChoice()
+{
+    const bool stored = m_choiceStored;
+    m_choiceStored = false;
+    m_userInput = false;   // the choice is over
+    return stored;
 }
 
 // --- DbEdit -------------------------------------------------------------------
@@ -124,7 +178,11 @@ void DbMemo::focusOutEvent(QFocusEvent* event)
 
 DbComboBox::DbComboBox(QWidget* parent) : QComboBox(parent), DataAware(this)
 {
-    setEditable(true);
+    // Our own line edit, so that we hear of its text changes before the combo
+    // box passes them on (currentTextChanged, editTextChanged).
+    auto* edit = new QLineEdit(this);
+    watchText(edit, m_link);
+    setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert);
     m_link->reader = [this] { read(); };
     m_link->writer = [this] { field()->setValue(currentText()); };
@@ -132,8 +190,14 @@ DbComboBox::DbComboBox(QWidget* parent) : QComboBox(parent), DataAware(this)
         if (lineEdit())
             lineEdit()->setReadOnly(ro);
     };
+    m_link->stored = [this] { changedByUser(); };
     m_link->reset();
-    connect(this, &QComboBox::activated, this, [this] { storeChoice(); });
+    watchChoices(this, m_link);
+    connect(this, &QComboBox::activated, this, [this] {
+        // A choice of the item already current did not change it: stored here.
+        if (!takeStoredChoice() && m_link->userChanged())
+            m_link->write();
+    });
     // Filling the list moves the current item; show the field's value again.
     auto reread = [this] {
         if (!m_link->isModified())
@@ -156,10 +220,12 @@ void DbComboBox::read()
         // The line edit exists only while editable: connect it once it is there.
         if (!lineEdit()->property("zelvoLinked").toBool()) {
             lineEdit()->setProperty("zelvoLinked", true);
-            connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
-                if (m_link->userChanged())
-                    changedByUser();
-            });
+            // The text is stored as typed: neither the completion nor the
+            // combo box's own match on leaving it may turn "Abc" into the item "abc".
+            if (QCompleter* completer = lineEdit()->completer())
+                completer->setCaseSensitivity(Qt::CaseSensitive);
+            // The typed text is stored (and onChange runs) when the control writes it.
+            connect(lineEdit(), &QLineEdit::textEdited, m_link, &FieldLink::userChanged);
             connect(lineEdit(), &QLineEdit::returnPressed, m_link, &FieldLink::write);
         }
     }
@@ -169,6 +235,11 @@ void DbComboBox::showPopup()
 {
     if (canModify())
         QComboBox::showPopup();
+}
+
+void DbComboBox::hidePopup()
+{
+    closePopup(this, [this] { QComboBox::hidePopup(); });
 }
 
 void DbComboBox::focusOutEvent(QFocusEvent* event)
@@ -184,16 +255,20 @@ void DbComboBox::keyPressEvent(QKeyEvent* event)
         event->ignore();
     else if (isEscape(event) && m_link->isModified())
         m_link->reset();
-    else
+    else {
+        const UserInput input(*this);
         QComboBox::keyPressEvent(event);
+    }
 }
 
 void DbComboBox::wheelEvent(QWheelEvent* event)
 {
-    if (canModify())
+    if (canModify()) {
+        const UserInput input(*this);
         QComboBox::wheelEvent(event);
-    else
+    } else {
         event->ignore();
+    }
 }
 
 // --- DbLookupComboBox ---------------------------------------------------------
@@ -202,10 +277,14 @@ DbLookupComboBox::DbLookupComboBox(QWidget* parent) : QComboBox(parent), DataAwa
 {
     m_link->reader = [this] { read(); };
     m_link->writer = [this] { field()->setValue(keyValue()); };
+    m_link->stored = [this] { changedByUser(); };
     m_link->reset();
+    // The list follows the choice before the choice is stored.
+    watchChoices(this, m_link, [this] { followList(); });
     connect(this, &QComboBox::activated, this, [this] {
         followList();
-        storeChoice();
+        if (!takeStoredChoice() && m_link->userChanged())
+            m_link->write();
     });
 }
 
@@ -281,20 +360,29 @@ void DbLookupComboBox::showPopup()
         QComboBox::showPopup();
 }
 
+void DbLookupComboBox::hidePopup()
+{
+    closePopup(this, [this] { QComboBox::hidePopup(); });
+}
+
 void DbLookupComboBox::keyPressEvent(QKeyEvent* event)
 {
-    if (!canModify() && changesChoice(event))
+    if (!canModify() && changesChoice(event)) {
         event->ignore();
-    else
+    } else {
+        const UserInput input(*this);
         QComboBox::keyPressEvent(event);
+    }
 }
 
 void DbLookupComboBox::wheelEvent(QWheelEvent* event)
 {
-    if (canModify())
+    if (canModify()) {
+        const UserInput input(*this);
         QComboBox::wheelEvent(event);
-    else
+    } else {
         event->ignore();
+    }
 }
 
 // --- DbCheckBox ---------------------------------------------------------------

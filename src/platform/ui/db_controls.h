@@ -67,13 +67,44 @@ private:
     bool m_loading = false;
 };
 
+// What the drop-down controls share: a choice the user makes from the list
+// (popup, arrow keys, wheel, a typed first letter) starts the row's edit and
+// is stored as the current item changes, before anything else hears of the
+// change, so that the form's handlers of the change find the row in edit
+// with the chosen value in its field; onChange runs once the choice is stored.
+class ChoiceWatch {
+protected:
+    // Call from the control's constructor, before anyone else connects to it.
+    void watchChoices(QComboBox* self, FieldLink* link, std::function<void()> beforeStore = {});
+    // An editable one's line edit, before the combo box takes it.
+    void watchText(QLineEdit* edit, FieldLink* link);
+    // While the user's own key or wheel turn is handled.
+    struct UserInput {
+        explicit UserInput(ChoiceWatch& w) : watch(w), old(w.m_userInput) { watch.m_userInput = true; }
+        ~UserInput() { watch.m_userInput = old; }
+        ChoiceWatch& watch;
+        bool old;
+    };
+    // hide: the base class's hidePopup; a choice made in the popup follows it.
+    void closePopup(QComboBox* self, const std::function<void()>& hide);
+    // The activated signal: true when the choice was already stored as the item changed.
+    bool takeStoredChoice();
+
+private:
+    bool m_userInput = false;
+    bool m_choiceStored = false;
+};
+
 // Combo box with a fixed list (addItems); editable by default, when any text
-// may be typed. Stores the text. A choice from the list is stored at once.
-class DbComboBox : public QComboBox, public DataAware {
+// may be typed. Stores the text. A choice from the list is stored at once;
+// a typed text when the control writes it (focus leaves, Enter, a command of
+// the form), and onChange runs then, on the stored value.
+class DbComboBox : public QComboBox, public DataAware, private ChoiceWatch {
     Q_OBJECT
 public:
     explicit DbComboBox(QWidget* parent = nullptr);
     void showPopup() override;
+    void hidePopup() override;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
@@ -87,7 +118,7 @@ private:
 // Chooses a row of a list dataset: shows listField of the row whose keyField
 // equals the bound field and stores that key. Choosing a row also moves the
 // list dataset onto it.
-class DbLookupComboBox : public QComboBox, public DataAware {
+class DbLookupComboBox : public QComboBox, public DataAware, private ChoiceWatch {
     Q_OBJECT
 public:
     explicit DbLookupComboBox(QWidget* parent = nullptr);
@@ -97,6 +128,7 @@ public:
     void setListField(const QString& name);
     QVariant keyValue() const;      // invalid when nothing is chosen
     void showPopup() override;
+    void hidePopup() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -122,7 +122,11 @@ bool FieldLink::write()
     if (m_reporting)
         return false;
     try {
+        const bool pending = m_modified;
         writeForPost();
+        // A form being destroyed silences its objects: its handlers must not run then.
+        if (pending && stored && !signalsBlocked())
+            stored();
         return true;
     } catch (const db::Abort&) {
         reset();
@@ -145,6 +149,22 @@ void FieldLink::writeForPost()
         writer();   // on an error the change stays pending, post() stops
     }
     reload();       // the field may have cut or converted the value
+}
+
+FieldLink* FieldLink::of(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (auto* link = w->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly))
+            return link;
+    return nullptr;
+}
+
+bool FieldLink::commitFocused(QWidget* window)
+{
+    FieldLink* link = window ? of(window->window()->focusWidget()) : nullptr;
+    if (!link || !link->isModified())
+        return true;
+    return link->write() && !link->isModified();
 }
 
 void FieldLink::reset()

@@ -48,10 +48,22 @@ public:
     bool write();
     // Rereads the field into the control and drops a pending change.
     void reset();
+    QWidget* control() const { return m_control; }
+
+    // The link of the data-aware control that holds `widget`: the widget
+    // itself or the nearest of its parents within its window; null when none.
+    static FieldLink* of(QWidget* widget);
+    // Before a handler (button, menu, key, picker) reads the row: the focused
+    // data-aware control of `window` writes its pending text into its field.
+    // False, after the field's message, when the field refuses the text; the
+    // handler must not run then.
+    static bool commitFocused(QWidget* window);
 
     std::function<void()> reader;
     std::function<void()> writer;
     std::function<void(bool readOnly)> readOnlyChanged;
+    // Runs after write() stored a pending change of the user's.
+    std::function<void()> stored;
 
 private:
     // What the control shows, as the field gives it.

@@ -2,6 +2,7 @@
 #include "colors.h"
 #include "field_link.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,6 +47,23 @@ bool wantsReturn(const QWidget* w)
     }
     return false;
 }
+
+const char* const ActsOnRowProperty = "zelvoActsOnRow";
+const char* const DropsTypedTextProperty = "zelvoDropsTypedText";
+
+// A click there runs a handler that may read the row.
+bool clickActsOnRow(const QWidget* target)
+{
+    for (const QWidget* w = target; w && !w->isWindow(); w = w->parentWidget()) {
+        if (w->property(DropsTypedTextProperty).toBool())
+            return false;
+        if (qobject_cast<const QAbstractButton*>(w) || w->property(ActsOnRowProperty).toBool())
+            return true;
+    }
+    return false;
+}
+
+bool isFunctionKey(const QKeyEvent* e) { return e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F35; }
 
 // The window frame around a client area: the real one once the window
 // manager framed the window, else what a usual frame takes (a title bar of
@@ -260,9 +278,28 @@ void Form::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void setActsOnRow(QWidget* widget) { widget->setProperty(ActsOnRowProperty, true); }
+void setDropsTypedText(QWidget* widget) { widget->setProperty(DropsTypedTextProperty, true); }
+
+bool Form::commitBeforeClick(QWidget* target)
+{
+    if (!target->isEnabled() || !clickActsOnRow(target))
+        return true;
+    // The focused control's own parts (a date edit's calendar button) act on its text themselves.
+    if (const FieldLink* link = FieldLink::of(focusWidget()))
+        if (link->control() == target || link->control()->isAncestorOf(target))
+            return true;
+    return FieldLink::commitFocused(this);
+}
+
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyRelease) {
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        && watched->isWidgetType()) {
+        auto* target = static_cast<QWidget*>(watched);
+        if (target->window() == this && !commitBeforeClick(target))
+            return true;
+    } else if (event->type() == QEvent::KeyRelease) {
         m_previewed = nullptr;
     } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* target = static_cast<QWidget*>(watched);
@@ -281,6 +318,9 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
 
 bool Form::previewKey(QWidget* target, QKeyEvent* event)
 {
+    // Function keys run the form's commands (post, print, pickers) on what was typed.
+    if (isFunctionKey(event) && !FieldLink::commitFocused(this))
+        return true;
     if (onKeyDown(event))
         return true;
     if (isCharacterKey(event) && onKeyPress(event))

@@ -76,6 +76,8 @@ protected:
 
 private:
     bool previewKey(QWidget* target, QKeyEvent* event);
+    // False when the click must not reach `target`: the typed text it would act on was refused.
+    bool commitBeforeClick(QWidget* target);
     bool enterMovesFocus(QWidget* target);
 
     bool m_created = false;
@@ -87,6 +89,17 @@ private:
     const QEvent* m_previewed = nullptr;
     QPointer<QWidget> m_previewTarget;
 };
+
+// A handler reads the row only after the focused data-aware control has
+// written what was typed into its field. A form does that before a click on
+// any of its buttons (push, tool, check and radio buttons, whether they take
+// the focus or not), before a click on a widget marked with setActsOnRow,
+// and before a function key reaches its key hooks; when the field refuses
+// the text, its message shows and the click or key goes no further. A
+// button that drops the typed text (a cancel) is marked with
+// setDropsTypedText and runs without that write.
+void setActsOnRow(QWidget* widget);
+void setDropsTypedText(QWidget* widget);
 
 // Shows a window without blocking its caller. While a modal form is up, the
 // window stands above that form and takes input (the form does not block it),
