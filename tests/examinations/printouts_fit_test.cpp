@@ -296,15 +296,13 @@ QStringList separatorFaults(const Printed& p)
 }
 
 // Each round on a database of its own: the sample rows, a row for every printout.
-class PrintoutRound : public testsupport::DatabaseTest {
+class PrintoutRound : public formtour::SampleRowsTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        formtour::fillSampleRows(conn());
-        addRowsForEveryPrintout(conn());
+        SampleRowsTest::SetUp();
+        if (!HasFatalFailure())
+            addRowsForEveryPrintout(conn());
     }
 };
 class LongestValues : public PrintoutRound {};

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/os/desktop.h"
 #include "platform/ui/dialogs.h"
+#include "support/test_database.h"
 
 #include <QMap>
 #include <QSize>
@@ -22,6 +23,17 @@ namespace formtour {
 // sites, employees with jobs, base statuses and fitness opinions, the owner,
 // the logged-in user "Teszt" and a user group.
 void fillSampleRows(db::Connection& c);
+
+// A test on a database of its own that holds the sample rows.
+class SampleRowsTest : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (!HasFatalFailure())
+            fillSampleRows(conn());
+    }
+};
 
 class Tour {
 public:

@@ -18,16 +18,7 @@
 
 namespace {
 
-class FormsOpenUsable : public testsupport::DatabaseTest {
-protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        formtour::fillSampleRows(conn());
-    }
-};
+class FormsOpenUsable : public formtour::SampleRowsTest {};
 
 TEST_F(FormsOpenUsable, EveryRegisteredFormAndItsPanelsOpenReadableWithTheirButtonsInSight)
 {
