@@ -92,18 +92,21 @@ const char* const kEmployers =
 // under the row's employer and site, for the employers in `employers`; the
 // columns come from the record row alone.
 //
-// Both tests are semi-joins: the planner then estimates about one match per
-// record row, and hashes the employer list. Joined to dolgozo on the three
-// columns instead, it multiplied the three columns' selectivities into an
-// estimate of one row for the whole period and looped over the employer list
-// once per record row, which grew with the square of the data.
+// The employee test matches three columns, whose selectivities the planner
+// multiplies into an estimate of about one row for the whole period. Planned
+// together with the employer test, that one row made it loop over the
+// employer list once per record row, which grew with the square of the data.
+// So the period's rows of the counted employers are found first, on their
+// own (OFFSET 0 keeps the subquery apart), where the planner hashes the
+// employer list; the employee test then filters what they are.
 QString recordRows(const QString& table, const QString& employers, const QString& columns)
 {
     return QStringLiteral("  select %3\n"
-                          "  from %1 r\n"
-                          "  where r.datum_kelt between cast(:s as date) and cast(:e as date)\n"
-                          "    and r.%1_pkod in (select partner_kod from %2)\n"
-                          "    and exists (select 1 from dolgozo d where d.dolgozo_kod = r.%1_dkod\n"
+                          "  from (select * from %1 r\n"
+                          "        where r.datum_kelt between cast(:s as date) and cast(:e as date)\n"
+                          "          and r.%1_pkod in (select partner_kod from %2)\n"
+                          "        offset 0) r\n"
+                          "  where exists (select 1 from dolgozo d where d.dolgozo_kod = r.%1_dkod\n"
                           "                and d.dolgozo_pkod = r.%1_pkod and d.dolgozo_tkod = r.%1_tkod)\n")
         .arg(table, employers, columns);
 }
