@@ -190,15 +190,7 @@ bool ImportBatch::copyBlock(const core::TableInfo& t, const QVector<Pending*>& b
         // Nothing of the block was stored: the INSERTs find the refused rows.
         return false;
     }
-    int passed = 0;
-    for (Pending* p : block) {
-        m_rows[p->id].state = State::Stored;
-        passed += p->passedOver;
-    }
-    if (passedOver && passed > 0)
-        passedOver(passed);
-    if (stored)
-        stored(t.name);
+    markStored(t, block, 0, int(block.size()));
     return true;
 }
 
@@ -256,6 +248,11 @@ void ImportBatch::sendRange(const core::TableInfo& t, const QVector<Pending*>& r
         sendRange(t, rows, columns, mid, to);
         return;
     }
+    markStored(t, rows, from, to);
+}
+
+void ImportBatch::markStored(const core::TableInfo& t, const QVector<Pending*>& rows, int from, int to)
+{
     int passed = 0;
     for (int i = from; i < to; ++i) {
         m_rows[rows[i]->id].state = State::Stored;

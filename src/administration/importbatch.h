@@ -102,6 +102,8 @@ private:
     // The whole block by one COPY; false when it cannot go so or the server
     // refused a row of it (nothing is stored then).
     bool copyBlock(const core::TableInfo& t, const QVector<Pending*>& block, const QVector<int>& columns);
+    // The rows from..to reached the table: their state, what they passed over, the table's news.
+    void markStored(const core::TableInfo& t, const QVector<Pending*>& rows, int from, int to);
     void replay();
 
     db::Connection& m_conn;
