@@ -324,7 +324,7 @@ void LegacyImporter::stamp(const core::TableInfo& t, Values& v, bool insert)
         auto index = [&](const char* name) { return t.columnIndex(QLatin1String(name)); };
         columns = m_stampColumns.insert(
             t.name, {{index("c_userid"), index("c_date"), index("c_time"), index("group_name")},
-                 {index("m_userid"), index("m_date"), index("m_time"), -1}});
+                     {index("m_userid"), index("m_date"), index("m_time"), -1}});
     }
     if (!m_stampAge.isValid() || m_stampAge.hasExpired(1000)) {
         m_stampDate = QDate::currentDate();
