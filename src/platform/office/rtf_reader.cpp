@@ -36,7 +36,7 @@ bool isSkippedDestination(const QString& word)
     return words.contains(word);
 }
 
-QString escaped(const QString& text)
+QString htmlEscaped(const QString& text)
 {
     QString out;
     out.reserve(text.size());
@@ -409,7 +409,7 @@ private:
             return;
         }
         switch (c.unicode()) {
-        case '&': case '<': case '>': case '"': run(escaped(QString(c))); break;
+        case '&': case '<': case '>': case '"': run(htmlEscaped(QString(c))); break;
         default:
             openRun();
             m_para += c;
@@ -441,7 +441,7 @@ private:
         if (m_editing) {
             const QString family = m_fonts.value(s.font >= 0 ? s.font : m_defaultFont);
             if (!family.isEmpty())
-                css << QStringLiteral("font-family:'%1'").arg(escaped(family).replace(QLatin1Char('\''), QString()));
+                css << QStringLiteral("font-family:'%1'").arg(htmlEscaped(family).replace(QLatin1Char('\''), QString()));
         }
         return css.join(QLatin1Char(';'));
     }
@@ -783,7 +783,7 @@ QString RtfReader::plainToHtml(const QString& text)
     QString body;
     for (const QString& line : t.split(QLatin1Char('\n')))
         body += QStringLiteral("<p style=\"white-space:pre-wrap;margin-top:0;margin-bottom:0\">%1</p>")
-                    .arg(line.isEmpty() ? QStringLiteral("&nbsp;") : escaped(line));
+                    .arg(line.isEmpty() ? QStringLiteral("&nbsp;") : htmlEscaped(line));
     return wrapDocument(body);
 }
 

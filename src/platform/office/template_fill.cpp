@@ -1,4 +1,5 @@
 #include "platform/office/template_fill.h"
+#include "platform/office/package_parts.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,13 +96,6 @@ QByteArray serialise(const pugi::xml_document& doc)
     return QByteArray::fromStdString(out.str());
 }
 
-QString resolveTarget(const QString& target)
-{
-    if (target.startsWith(QLatin1Char('/')))
-        return target.mid(1);
-    return QStringLiteral("xl/") + target;
-}
-
 QString columnName(int index)
 {
     QString name;
@@ -144,7 +138,7 @@ Parts locate(const Archive& zip, const QString& path)
     parse(rels, zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")), path);
     for (pugi::xml_node r : rels.child("Relationships").children("Relationship"))
         if (QString::fromUtf8(r.attribute("Id").value()) == ids[size_t(p.active)])
-            p.sheetPart = resolveTarget(QString::fromUtf8(r.attribute("Target").value()));
+            p.sheetPart = workbookPartPath(QString::fromUtf8(r.attribute("Target").value()));
     if (p.sheetPart.isEmpty())
         bad(path);
     return p;

@@ -1,4 +1,5 @@
 #include "platform/office/workbook.h"
+#include "platform/office/package_parts.h"
 
 #include <QFile>
 #include <QHash>
@@ -432,7 +433,7 @@ private:
     zip_t* m_zip = nullptr;
 };
 
-void parse(pugi::xml_document& doc, const QByteArray& bytes, const QString& path)
+void parsePart(pugi::xml_document& doc, const QByteArray& bytes, const QString& path)
 {
     if (!doc.load_buffer(bytes.constData(), size_t(bytes.size())))
         unreadable(path);
@@ -456,18 +457,6 @@ QString decodeEscapes(const QString& text)
     }
     out += QStringView(text).mid(from);
     return out;
-}
-
-bool isDateFormatCode(const QString& code)
-{
-    QString c = code;
-    c.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"|\\[[^\\]]*\\]|\\\\.")));
-    return c.contains(QRegularExpression(QStringLiteral("[dDyY]|[mM].*[dDyY]|[dDyY].*[mM]")));
-}
-
-bool isBuiltinDateFormat(int id)
-{
-    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
 }
 
 // "BC12" -> row 11, column 54 (0-based). false for a reference that is not
@@ -507,13 +496,6 @@ bool cellRef(QStringView ref, qint64& row, qint64& column)
                          .toStdString());
 }
 
-QString resolveTarget(const QString& target)
-{
-    if (target.startsWith(QLatin1Char('/')))
-        return target.mid(1);
-    return QStringLiteral("xl/") + target;
-}
-
 class XlsxSource : public SheetReader::Source {
 public:
     XlsxSource(const QString& path, qint64 unpackBudget)
@@ -523,7 +505,7 @@ public:
         QByteArray bytes;
         if (m_zip.read(QStringLiteral("xl/styles.xml"), bytes, false)) {
             pugi::xml_document doc;
-            parse(doc, bytes, path);
+            parsePart(doc, bytes, path);
             const pugi::xml_node styles = doc.child("styleSheet");
             QHash<int, bool> custom;
             for (pugi::xml_node f : styles.child("numFmts").children("numFmt"))
@@ -538,14 +520,14 @@ public:
         m_zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), bytes);
         {
             pugi::xml_document doc;
-            parse(doc, bytes, path);
+            parsePart(doc, bytes, path);
             for (pugi::xml_node r : doc.child("Relationships").children("Relationship"))
                 rels.insert(QString::fromUtf8(r.attribute("Id").value()),
-                            resolveTarget(QString::fromUtf8(r.attribute("Target").value())));
+                            workbookPartPath(QString::fromUtf8(r.attribute("Target").value())));
         }
         m_zip.read(QStringLiteral("xl/workbook.xml"), bytes);
         pugi::xml_document wb;
-        parse(wb, bytes, path);
+        parsePart(wb, bytes, path);
         const pugi::xml_node workbook = wb.child("workbook");
         const pugi::xml_attribute d1904 = workbook.child("workbookPr").attribute("date1904");
         m_1904 = d1904 && (QByteArray(d1904.value()) == "1" || QByteArray(d1904.value()) == "true");
