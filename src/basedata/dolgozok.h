@@ -2,6 +2,7 @@
 #include "core/currentemployee.h"
 #include "core/employerswitch.h"
 #include "core/sablon.h"
+#include "basedata/partnerlist.h"   // the patients' pseudo-employer (PatientPartnerKod)
 
 #include <QVector>
 
@@ -27,10 +28,6 @@ class TownLookup;
 namespace basedata {
 
 class TEmployeePrintCentre;
-
-// The patients' pseudo-employer and its one site.
-constexpr qint64 PatientPartnerKod = 999999999;
-constexpr qint64 PatientTelephelyKod = 999999999;
 
 // The employee register ("Dolgozók adatai"; "Páciensek adatai" in patient
 // mode): the employees of the user's current employer and site, each one's
