@@ -11,7 +11,7 @@ namespace basedata {
 
 namespace {
 
-AnamnezisDescriptor descriptor()
+AnamnezisDescriptor csaladDescriptor()
 {
     AnamnezisDescriptor d;
     d.table = QStringLiteral("dolgozo_csalad");
@@ -100,7 +100,7 @@ const QVector<std::pair<QString, QStringList>>& TFormDolgozo_Csalad::Choices()
     return c;
 }
 
-TFormDolgozo_Csalad::TFormDolgozo_Csalad(core::App& app, QWidget* parent) : TFormAnamnezis(app, descriptor(), parent)
+TFormDolgozo_Csalad::TFormDolgozo_Csalad(core::App& app, QWidget* parent) : TFormAnamnezis(app, csaladDescriptor(), parent)
 {
     setObjectName(QStringLiteral("FormDolgozo_Csalad"));
     ZQueryList.setObjectName(QStringLiteral("ZQueryDolgozo_Csalad"));

@@ -17,7 +17,7 @@ namespace basedata {
 
 namespace {
 
-AnamnezisDescriptor descriptor()
+AnamnezisDescriptor ellatasDescriptor()
 {
     AnamnezisDescriptor d;
     d.table = QStringLiteral("dolgozo_ellatas");
@@ -88,7 +88,7 @@ const QVector<CareGroup>& CareGroup::Screen()
     return groups;
 }
 
-TFormDolgozo_Ellatas::TFormDolgozo_Ellatas(core::App& app, QWidget* parent) : TFormAnamnezis(app, descriptor(), parent)
+TFormDolgozo_Ellatas::TFormDolgozo_Ellatas(core::App& app, QWidget* parent) : TFormAnamnezis(app, ellatasDescriptor(), parent)
 {
     setObjectName(QStringLiteral("FormDolgozo_Ellatas"));
     ZQueryList.setObjectName(QStringLiteral("ZQueryDolgozo_Ellatas"));

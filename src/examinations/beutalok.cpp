@@ -28,7 +28,7 @@ const QString Caption = QStringLiteral("Figyelmeztetés a felhasználónak");
 const QString JournalFilter = QStringLiteral(
     "(beutalo = true) or (vizsgalatfajta = 'Szakrendelésre utalás') or (vizsgalatfajta = 'Sürgős ellátás')");
 
-VizsgalatDescriptor descriptor()
+VizsgalatDescriptor beutalokDescriptor()
 {
     VizsgalatDescriptor d;
     d.table = QStringLiteral("dolgozo_beutalo");
@@ -130,7 +130,7 @@ int TFormBeutalok::TypeOfCode(const QString& code)
     return 0;
 }
 
-TFormBeutalok::TFormBeutalok(core::App& app, QWidget* parent) : TFormVizsgalat(app, descriptor(), parent)
+TFormBeutalok::TFormBeutalok(core::App& app, QWidget* parent) : TFormVizsgalat(app, beutalokDescriptor(), parent)
 {
     setObjectName(QStringLiteral("FormBeutalok"));
     setWindowTitle(QStringLiteral("Orvosi beutalók"));

@@ -17,7 +17,7 @@ namespace examinations {
 
 namespace {
 
-VizsgalatDescriptor descriptor()
+VizsgalatDescriptor bakterDescriptor()
 {
     VizsgalatDescriptor d;
     d.table = QStringLiteral("dolgozo_bakter");
@@ -73,7 +73,7 @@ QVector<report::BoxGroup> TFormDolgozo_Bakteriologia::BoxTable()
 }
 
 TFormDolgozo_Bakteriologia::TFormDolgozo_Bakteriologia(core::App& app, QWidget* parent)
-    : TFormVizsgalat(app, descriptor(), parent)
+    : TFormVizsgalat(app, bakterDescriptor(), parent)
 {
     setObjectName(QStringLiteral("FormDolgozo_Bakteriologia"));
     setWindowTitle(QStringLiteral("Bakteriológiai vizsgálat"));

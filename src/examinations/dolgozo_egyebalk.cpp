@@ -16,7 +16,7 @@ namespace examinations {
 
 namespace {
 
-VizsgalatDescriptor descriptor()
+VizsgalatDescriptor egyebalkDescriptor()
 {
     VizsgalatDescriptor d;
     d.table = QStringLiteral("dolgozo_egyebalk");
@@ -84,7 +84,7 @@ QString TFormDolgozo_EgyebAlk::KindOfVisit(const QString& v)
     return map.value(v, v);
 }
 
-TFormDolgozo_EgyebAlk::TFormDolgozo_EgyebAlk(core::App& app, QWidget* parent) : TFormVizsgalat(app, descriptor(), parent)
+TFormDolgozo_EgyebAlk::TFormDolgozo_EgyebAlk(core::App& app, QWidget* parent) : TFormVizsgalat(app, egyebalkDescriptor(), parent)
 {
     setObjectName(QStringLiteral("FormDolgozo_EgyebAlk"));
     setWindowTitle(QStringLiteral("Gépkezelő alkalmasság"));

@@ -31,7 +31,7 @@ constexpr int UrineRowColor = 0x003D97F1;
 constexpr int DiagnozisSize = 120;
 const QString DiagnozisFull = QStringLiteral("A diagnózis mezőbe nem fér el több kód!");
 
-VizsgalatDescriptor descriptor()
+VizsgalatDescriptor expDescriptor()
 {
     VizsgalatDescriptor d;
     d.table = QStringLiteral("dolgozo_exp");
@@ -162,7 +162,7 @@ report::BoxSheet& PageBoxes::sheetOf(const QString& name) const
 // --- the form ----------------------------------------------------------------------------
 
 TFormDolgozo_Exp::TFormDolgozo_Exp(core::App& app, QWidget* parent)
-    : TFormVizsgalat(app, descriptor(), parent), BioList(app)
+    : TFormVizsgalat(app, expDescriptor(), parent), BioList(app)
 {
     setObjectName(QStringLiteral("FormDolgozo_Exp"));
     setWindowTitle(QStringLiteral("Bejelentés foglalkozási megbetegedésről [a 27/1996. (VIII. 28.) NM rendelet alapján]"));

@@ -97,7 +97,7 @@ QString PrintedText(int item)
 
 namespace {
 
-VizsgalatDescriptor descriptor()
+VizsgalatDescriptor foglalkozDescriptor()
 {
     VizsgalatDescriptor d;
     d.table = QStringLiteral("dolgozo_foglalkoz");
@@ -125,7 +125,7 @@ QString formText(int item)
 } // namespace
 
 TFormDolgozo_Foglalkoz::TFormDolgozo_Foglalkoz(core::App& app, QWidget* parent)
-    : TFormVizsgalat(app, descriptor(), parent)
+    : TFormVizsgalat(app, foglalkozDescriptor(), parent)
 {
     setObjectName(QStringLiteral("FormDolgozo_Foglalkoz"));
     setWindowTitle(QStringLiteral("Szakvélemény a foglalkoztathatóságról"));

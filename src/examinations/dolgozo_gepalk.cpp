@@ -32,7 +32,7 @@ const QString Alkalmatlan = QStringLiteral("alkalmatlan");
 const QString Csoport1 = QStringLiteral("1. csoportú");
 constexpr int TileHoverColor = 6861042;
 
-VizsgalatDescriptor descriptor()
+VizsgalatDescriptor gepalkDescriptor()
 {
     VizsgalatDescriptor d;
     d.table = QStringLiteral("dolgozo_gepalk");
@@ -226,7 +226,7 @@ QString TFormDolgozo_GepAlk::AppendCategory(const QString& kategoria, const QStr
 
 // --- the form ------------------------------------------------------------------------
 
-TFormDolgozo_GepAlk::TFormDolgozo_GepAlk(core::App& app, QWidget* parent) : TFormVizsgalat(app, descriptor(), parent)
+TFormDolgozo_GepAlk::TFormDolgozo_GepAlk(core::App& app, QWidget* parent) : TFormVizsgalat(app, gepalkDescriptor(), parent)
 {
     setObjectName(QStringLiteral("FormDolgozo_GepAlk"));
     setWindowTitle(QStringLiteral("Gépjármű alkalmassági vizsgálat"));

@@ -270,7 +270,7 @@ using namespace hajos;
 
 namespace {
 
-VizsgalatDescriptor descriptor()
+VizsgalatDescriptor hajosDescriptor()
 {
     VizsgalatDescriptor d;
     d.table = QStringLiteral("dolgozo_hajos");
@@ -315,7 +315,7 @@ int formColumns(Page page)
 } // namespace
 
 TFormDolgozo_Hajos::TFormDolgozo_Hajos(core::App& app, QWidget* parent)
-    : TFormVizsgalat(app, descriptor(), parent), ListNy(app)
+    : TFormVizsgalat(app, hajosDescriptor(), parent), ListNy(app)
 {
     setObjectName(QStringLiteral("FormDolgozo_Hajos"));
     setWindowTitle(QStringLiteral("Hajós egészségügyi törzslap, nyomtatványok"));

@@ -16,7 +16,7 @@ namespace examinations {
 
 namespace {
 
-basedata::AnamnezisDescriptor descriptor()
+basedata::AnamnezisDescriptor kepernyoDescriptor()
 {
     basedata::AnamnezisDescriptor d;
     d.table = QStringLiteral("dolgozo_kepernyo");
@@ -35,7 +35,7 @@ basedata::AnamnezisDescriptor descriptor()
 
 const QString TFormDolgozo_Kepernyo::Warning = QStringLiteral("A dolgozó kockázatainál nem szerepel a képernyős munka!");
 
-TFormDolgozo_Kepernyo::TFormDolgozo_Kepernyo(core::App& app, QWidget* parent) : TFormAnamnezis(app, descriptor(), parent)
+TFormDolgozo_Kepernyo::TFormDolgozo_Kepernyo(core::App& app, QWidget* parent) : TFormAnamnezis(app, kepernyoDescriptor(), parent)
 {
     setObjectName(QStringLiteral("FormDolgozo_Kepernyo"));
     ZQueryList.setObjectName(QStringLiteral("ZQueryDolgozo_Kepernyo"));

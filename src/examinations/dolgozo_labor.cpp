@@ -28,7 +28,7 @@ const QString NotANumber = QStringLiteral("A mért vagy a referencia érték nem
 const QStringList CopiedColumns{QStringLiteral("megnevezes"), QStringLiteral("rovidites"), QStringLiteral("egyseg"),
                                 QStringLiteral("refalso"), QStringLiteral("reffelso")};
 
-VizsgalatDescriptor descriptor()
+VizsgalatDescriptor laborDescriptor()
 {
     VizsgalatDescriptor d;
     d.table = QStringLiteral("dolgozo_labor");
@@ -53,7 +53,7 @@ TFormDolgozo_Labor::TestPage::TestPage(core::App& app, db::Connection* connectio
 }
 
 TFormDolgozo_Labor::TFormDolgozo_Labor(core::App& app, QWidget* parent)
-    : TFormVizsgalat(app, descriptor(), parent),
+    : TFormVizsgalat(app, laborDescriptor(), parent),
       Ver(app, &dm().ZConnection, QStringLiteral("ver")),
       Vizelet(app, &dm().ZConnection, QStringLiteral("vizelet"))
 {

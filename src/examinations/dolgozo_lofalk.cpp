@@ -26,7 +26,7 @@ const QString Alkalmas = QStringLiteral("alkalmas");
 const QString ElsoFoku = QStringLiteral("első fokú");
 const QString CsoportI = QStringLiteral("I. alkalmassági csoport");
 
-VizsgalatDescriptor descriptor()
+VizsgalatDescriptor lofalkDescriptor()
 {
     VizsgalatDescriptor d;
     d.table = QStringLiteral("dolgozo_lofalk");
@@ -66,7 +66,7 @@ int TFormDolgozo_LofAlk::ValidYears(ValidityTrigger trigger, const QString& verd
     return verdict == Alkalmas ? Validity().years(trigger, group, age) : 0;
 }
 
-TFormDolgozo_LofAlk::TFormDolgozo_LofAlk(core::App& app, QWidget* parent) : TFormVizsgalat(app, descriptor(), parent)
+TFormDolgozo_LofAlk::TFormDolgozo_LofAlk(core::App& app, QWidget* parent) : TFormVizsgalat(app, lofalkDescriptor(), parent)
 {
     setObjectName(QStringLiteral("FormDolgozo_LofAlk"));
     setWindowTitle(QStringLiteral("Orvosi igazolás lőfegyvertartási engedélyhez"));

@@ -27,7 +27,7 @@ namespace {
 using basedata::VaccineKind;
 using basedata::VaccineKindBySuffix;
 
-VizsgalatDescriptor descriptor()
+VizsgalatDescriptor oltasDescriptor()
 {
     VizsgalatDescriptor d;
     d.table = QStringLiteral("dolgozo_oltas");
@@ -92,7 +92,7 @@ const char* const ConsentText =
 } // namespace
 
 TFormDolgozo_Oltas::TFormDolgozo_Oltas(core::App& app, QWidget* parent)
-    : TFormVizsgalat(app, descriptor(), parent), ZQueryDolgozo_Oltas_Ny(&dm().ZConnection), ConsentList(app)
+    : TFormVizsgalat(app, oltasDescriptor(), parent), ZQueryDolgozo_Oltas_Ny(&dm().ZConnection), ConsentList(app)
 {
     setObjectName(QStringLiteral("FormDolgozo_Oltas"));
     setWindowTitle(QStringLiteral("Védőoltás felvétele"));

@@ -43,7 +43,7 @@ const QList<KindReasons> ReasonTable{
     {"szakmai alkalmassági", {QStringLiteral("a szakma elsajátítására"), QStringLiteral("a munkakör betöltésére")}},
 };
 
-VizsgalatDescriptor descriptor()
+VizsgalatDescriptor orvalkDescriptor()
 {
     VizsgalatDescriptor d;
     d.table = QStringLiteral("dolgozo_orvalk");
@@ -99,7 +99,7 @@ QDate TFormDolgozo_OrvAlk::ValidUntil(const QString& verdict, int age, const QDa
     return AddYears(kelt, age < 40 ? 3 : age < 50 ? 2 : 1);
 }
 
-TFormDolgozo_OrvAlk::TFormDolgozo_OrvAlk(core::App& app, QWidget* parent) : TFormVizsgalat(app, descriptor(), parent)
+TFormDolgozo_OrvAlk::TFormDolgozo_OrvAlk(core::App& app, QWidget* parent) : TFormVizsgalat(app, orvalkDescriptor(), parent)
 {
     setObjectName(QStringLiteral("FormDolgozo_OrvAlk"));
     setWindowTitle(QStringLiteral("Munkaköri/Szakmai alkalmassági orvosi vélemény"));

@@ -13,7 +13,7 @@ namespace examinations {
 
 namespace {
 
-basedata::AnamnezisDescriptor descriptor()
+basedata::AnamnezisDescriptor tanfolyamDescriptor()
 {
     basedata::AnamnezisDescriptor d;
     d.table = QStringLiteral("dolgozo_tanfolyam");
@@ -28,7 +28,7 @@ basedata::AnamnezisDescriptor descriptor()
 
 } // namespace
 
-TFormDolgozo_Tanfolyam::TFormDolgozo_Tanfolyam(core::App& app, QWidget* parent) : TFormAnamnezis(app, descriptor(), parent)
+TFormDolgozo_Tanfolyam::TFormDolgozo_Tanfolyam(core::App& app, QWidget* parent) : TFormAnamnezis(app, tanfolyamDescriptor(), parent)
 {
     setObjectName(QStringLiteral("FormDolgozo_Tanfolyam"));
     ZQueryList.setObjectName(QStringLiteral("ZQueryDolgozo_Tanfolyam"));
