@@ -133,9 +133,13 @@ void setPageCounters(benchmark::State& state, int pages)
                                                        benchmark::Counter::kIsRate);
 }
 
+// The list's rows and the certificate composite's pages; a few in the smoke run.
+const int ListRows = bench::Scaled(10000, 200);
+const int CertificatePages = bench::Scaled(50, 2);
+
 void BM_ListPrepare(benchmark::State& state)
 {
-    Employees rows(10000);
+    Employees rows(ListRows);
     Report r;
     buildList(r, &rows);
     int pages = 0;
@@ -149,7 +153,7 @@ void BM_ListPrepare(benchmark::State& state)
 
 void BM_ListPrepareAndPdf(benchmark::State& state)
 {
-    Employees rows(10000);
+    Employees rows(ListRows);
     Report r;
     buildList(r, &rows);
     QTemporaryDir dir;
@@ -166,7 +170,7 @@ void BM_ListPrepareAndPdf(benchmark::State& state)
 // What the preview needs before it shows anything: the first page drawn on the screen.
 void BM_ListFirstPageOnScreen(benchmark::State& state)
 {
-    Employees rows(10000);
+    Employees rows(ListRows);
     Report r;
     buildList(r, &rows);
     const Document doc = r.prepare();
@@ -188,7 +192,7 @@ void BM_CertificatesPrepareAndPdf(benchmark::State& state)
     buildCertificate(certificate, people, logo);
     CompositeReport composite;
     composite.onAddReports = [&](CompositeReport& c) {
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < CertificatePages; ++i)
             c.add(certificate);
     };
     QTemporaryDir dir;
