@@ -187,19 +187,10 @@ const Row& DataSet::currentRow() const
     return r >= 0 ? m_rows[size_t(r)] : emptyRow();
 }
 
-const QVariant& DataSet::fieldValueRef(int index) const
+const QVariant& DataSet::nullValue()
 {
     static const QVariant null;
-    const Row* row;
-    if (m_filterRow)
-        row = m_filterRow;
-    else if (m_state == State::Edit || m_state == State::Insert)
-        row = &m_editRow;
-    else if (m_cur >= 0 && m_cur < int(m_view.size()))
-        row = &m_rows[size_t(m_view[size_t(m_cur)])];
-    else
-        return null;
-    return index >= 0 && index < row->size() ? row->at(index) : null;
+    return null;
 }
 
 QVariant DataSet::fieldValue(int index) const { return fieldValueRef(index); }

@@ -131,7 +131,21 @@ private:
     friend class Field;
     void setFieldValue(int index, const QVariant& v); // from Field::setValue
     QVariant fieldValue(int index) const;
-    const QVariant& fieldValueRef(int index) const; // no copy: the hot path of Field::asX()
+    // No copy: Field::asX() reads every value of a walk through here, so it is inline.
+    const QVariant& fieldValueRef(int index) const
+    {
+        const Row* row;
+        if (m_filterRow)
+            row = m_filterRow;
+        else if (m_state == State::Edit || m_state == State::Insert)
+            row = &m_editRow;
+        else if (m_cur >= 0 && m_cur < int(m_view.size()))
+            row = &m_rows[size_t(m_view[size_t(m_cur)])];
+        else
+            return nullValue();
+        return index >= 0 && index < row->size() ? row->at(index) : nullValue();
+    }
+    static const QVariant& nullValue();
     QVariant fieldOldValue(int index) const;
     void setState(State s);
     void rebuildView();

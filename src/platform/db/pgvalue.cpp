@@ -128,47 +128,82 @@ ColumnType columnType(Oid oid, int typmod)
     }
 }
 
-QVariant fromText(const ColumnType& t, const char* p, int len)
+namespace {
+
+// Parses one value in text format. `put` is handed a function that makes the
+// value in the type its QVariant holds (QString, qlonglong, double, bool,
+// QDate, QTime, QDateTime, QByteArray), so that each caller builds the
+// QVariant where it keeps it and the value is made right there.
+template <typename Put>
+decltype(auto) readText(const ColumnType& t, const char* p, int len, Put&& put)
 {
     switch (t.type) {
     case FieldType::Text:
-        return QString::fromUtf8(p, len);
-    case FieldType::Integer: {
-        qlonglong v = 0;
-        std::from_chars(p, p + len, v);
-        return v;
-    }
+        break;
+    case FieldType::Integer:
+        return put([p, len] {
+            qlonglong v = 0;
+            std::from_chars(p, p + len, v);
+            return v;
+        });
     case FieldType::Float:
-    case FieldType::Numeric: {
-        double v = 0;
-        // from_chars does not depend on the C locale (QApplication sets it from the environment).
-        if (std::from_chars(p, p + len, v).ec != std::errc())
-            v = QByteArray::fromRawData(p, len).toDouble();
-        return v;
-    }
+    case FieldType::Numeric:
+        return put([p, len] {
+            double v = 0;
+            // from_chars does not depend on the C locale (QApplication sets it from the environment).
+            if (std::from_chars(p, p + len, v).ec != std::errc())
+                v = QByteArray::fromRawData(p, len).toDouble();
+            return v;
+        });
     case FieldType::Bool:
-        return len > 0 && p[0] == 't';
+        return put([p, len] { return len > 0 && p[0] == 't'; });
     case FieldType::Date:
-        return parseDate(p, len);
-    case FieldType::Time: {
-        QTime tm;
-        parseTime(p, len, tm);
-        return tm;
-    }
+        return put([p, len] { return parseDate(p, len); });
+    case FieldType::Time:
+        return put([p, len] {
+            QTime tm;
+            parseTime(p, len, tm);
+            return tm;
+        });
     case FieldType::Timestamp:
-        return parseTimestamp(p, len, t.withZone);
+        return put([p, len, &t] { return parseTimestamp(p, len, t.withZone); });
     case FieldType::Bytes:
-        if (len >= 2 && p[0] == '\\' && p[1] == 'x')
-            return QByteArray::fromHex(QByteArray::fromRawData(p + 2, len - 2));
-        {
+        return put([p, len] {
+            if (len >= 2 && p[0] == '\\' && p[1] == 'x')
+                return QByteArray::fromHex(QByteArray::fromRawData(p + 2, len - 2));
             size_t n = 0;
             unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &n);
             QByteArray out(reinterpret_cast<const char*>(raw), qsizetype(n));
             PQfreemem(raw);
             return out;
-        }
+        });
     }
-    return QString::fromUtf8(p, len);
+    return put([p, len] { return QString::fromUtf8(p, len); });
+}
+
+} // namespace
+
+QVariant fromText(const ColumnType& t, const char* p, int len)
+{
+    return readText(t, p, len, [](auto&& make) { return QVariant(make()); });
+}
+
+void fromTextInto(QVariant& slot, const ColumnType& t, const char* p, int len)
+{
+    Q_ASSERT(!slot.isValid());
+    readText(t, p, len, [&slot](auto&& make) {
+        // Builds the QVariant where it lies (what QVariant::emplace does from
+        // Qt 6.6 on): no out-of-line constructor, no temporary QVariant or
+        // value copied into the row, no reference count touched for the text.
+        // Every type read here fits in QVariant's own space. The type is set
+        // once the value is there, so a throw leaves the slot null.
+        using T = decltype(make());
+        static_assert(QVariant::Private::CanUseInternalSpace<T>);
+        QVariant::Private& d = slot.data_ptr();
+        new (&d.data.data) T(make());
+        d.is_null = false;
+        d.packedType = quintptr(QMetaType::fromType<T>().iface()) >> 2;
+    });
 }
 
 QByteArray toText(const QVariant& v, bool& isNull)

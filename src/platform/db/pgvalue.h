@@ -29,6 +29,8 @@ ColumnType columnType(Oid oid, int typmod);
 
 // Parses one value in text format. `len` is PQgetlength.
 QVariant fromText(const ColumnType& t, const char* p, int len);
+// The same value built in `slot`, which must be null (a bulk read of rows).
+void fromTextInto(QVariant& slot, const ColumnType& t, const char* p, int len);
 
 // Text form of a parameter; `isNull` set for a null/invalid value.
 QByteArray toText(const QVariant& v, bool& isNull);

@@ -194,16 +194,12 @@ void Query::doOpen()
     std::vector<Row> rows;
     rows.reserve(size_t(nt));
     for (int i = 0; i < nt; ++i) {
-        // One allocation per row; each value is moved straight into place.
-        Row row;
-        row.reserve(nf);
+        // One allocation per row, made of nulls; each value is built in its slot.
+        QVariant* values = rows.emplace_back(nf).data();
         for (int c = 0; c < nf; ++c) {
-            if (PQgetisnull(r, i, c))
-                row.emplaceBack();
-            else
-                row.emplaceBack(pg::fromText(types[size_t(c)], PQgetvalue(r, i, c), PQgetlength(r, i, c)));
+            if (!PQgetisnull(r, i, c))
+                pg::fromTextInto(values[c], types[size_t(c)], PQgetvalue(r, i, c), PQgetlength(r, i, c));
         }
-        rows.push_back(std::move(row));
     }
     setRows(std::move(rows));
 }

@@ -20,6 +20,8 @@ TEST_F(FieldTypesTest, EachServerTypeBecomesItsFieldType)
     const std::vector<Case> cases = {
         {QStringLiteral("'abc'::text"), db::FieldType::Text, 0, QStringLiteral("abc"), QStringLiteral("abc")},
         {QStringLiteral("'abc'::varchar(12)"), db::FieldType::Text, 12, QStringLiteral("abc"), QStringLiteral("abc")},
+        {QStringLiteral("'Árvíztűrő tükörfúrógép'::varchar(30)"), db::FieldType::Text, 30,
+         QStringLiteral("Árvíztűrő tükörfúrógép"), QStringLiteral("Árvíztűrő tükörfúrógép")},
         {QStringLiteral("'ab'::char(4)"), db::FieldType::Text, 4, QStringLiteral("ab  "), QStringLiteral("ab  ")},
         {QStringLiteral("'pg_class'::name"), db::FieldType::Text, 0, QStringLiteral("pg_class"), QStringLiteral("pg_class")},
         {QStringLiteral("(-42)::int2"), db::FieldType::Integer, 0, qlonglong(-42), QStringLiteral("-42")},
@@ -51,6 +53,7 @@ TEST_F(FieldTypesTest, EachServerTypeBecomesItsFieldType)
         EXPECT_EQ(v.type(), c.type);
         EXPECT_EQ(v.size(), c.size);
         EXPECT_EQ(v.value(), c.value);
+        EXPECT_EQ(v.value().metaType(), c.value.metaType()); // equal numbers of another type would pass above
         if (c.type != db::FieldType::Bytes) {
             EXPECT_EQ(v.asString(), c.text);
         }
@@ -63,6 +66,31 @@ TEST_F(FieldTypesTest, EachServerTypeBecomesItsFieldType)
         EXPECT_TRUE(nulls.field(0).isNull());
         EXPECT_FALSE(nulls.field(0).value().isValid());
         EXPECT_EQ(nulls.field(0).asString(), QString());
+    }
+}
+
+TEST_F(FieldTypesTest, RowsKeepEachValueAndNullInItsColumn)
+{
+    db::Query q(&conn());
+    q.setSql(QStringLiteral("select * from (values (1::int8, 'első'::text, null::date, 1.25::numeric),\n"
+                            "  (null, 'második', date '2026-01-02', null),\n"
+                            "  (3, null, date '2026-03-04', 3.5)) t(a, b, c, d)"));
+    q.open();
+    const std::vector<std::vector<QVariant>> expected = {
+        {qlonglong(1), QStringLiteral("első"), QVariant(), 1.25},
+        {QVariant(), QStringLiteral("második"), QDate(2026, 1, 2), QVariant()},
+        {qlonglong(3), QVariant(), QDate(2026, 3, 4), 3.5},
+    };
+    ASSERT_EQ(q.recordCount(), int(expected.size()));
+    int row = 0;
+    for (q.first(); !q.eof(); q.next(), ++row) {
+        for (int c = 0; c < q.fieldCount(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << row << " column " << c);
+            const QVariant& want = expected[size_t(row)][size_t(c)];
+            EXPECT_EQ(q.field(c).isNull(), !want.isValid());
+            EXPECT_EQ(q.field(c).value(), want);
+            EXPECT_EQ(q.field(c).value().metaType(), want.metaType());
+        }
     }
 }
 
