@@ -24,9 +24,14 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace administration {
 
@@ -339,9 +344,77 @@ QStringList parentsFirst(PGconn* pg, const QStringList& tables)
     return ordered;
 }
 
+// A batch of table rows in COPY's text format, with their sheet rows.
+struct Batch {
+    QByteArray text;
+    std::vector<int> sheetRows;
+
+    bool full() const { return text.size() >= (8 << 20) || sheetRows.size() >= 20000; }
+};
+
+// Batches from the thread that reads the sheet to the thread that stores
+// them: at most `capacity` wait, so that the reader is never far ahead.
+class BatchQueue {
+public:
+    explicit BatchQueue(size_t capacity) : m_capacity(capacity) {}
+
+    // Waits for room; false when the storing side has given up.
+    bool push(Batch&& batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_waiting.size() < m_capacity || m_cancelled; });
+        if (m_cancelled)
+            return false;
+        m_waiting.push_back(std::move(batch));
+        m_changed.notify_all();
+        return true;
+    }
+    // No more batches: the sheet's end, or the reader's failure.
+    void close(std::exception_ptr failure = nullptr)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_failure = failure;
+        m_changed.notify_all();
+    }
+    // The next batch; false after the last. Throws the reader's failure.
+    bool pop(Batch& batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_waiting.empty() || m_closed; });
+        if (m_waiting.empty()) {
+            if (m_failure)
+                std::rethrow_exception(m_failure);
+            return false;
+        }
+        batch = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    // The storing side gives up: the reader stops at its next batch.
+    void cancel()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        m_changed.notify_all();
+    }
+
+private:
+    const size_t m_capacity;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_waiting;
+    bool m_closed = false, m_cancelled = false;
+    std::exception_ptr m_failure;
+};
+
 // Loads one table's sheet: the rows go in by COPY, a batch at a time under a
 // savepoint; a batch the server refuses is loaded again row by row, to name
-// the row (and the cell, when it is one value) that it refuses.
+// the row (and the cell, when it is one value) that it refuses. The sheet is
+// read on a thread of its own, so that reading the next batch (inflating,
+// scanning the XML, writing COPY's text) overlaps the server's storing of the
+// one before it.
 class TableLoader {
 public:
     TableLoader(db::Connection& connection, const QString& table, office::SheetStream& book)
@@ -373,23 +446,23 @@ public:
         if (progress.rows)
             progress.rows(0, rowCount);
 
-        // Row 1 of the sheet is the first table row; a row of nulls has no
-        // cell at all and so is missing from the file.
-        qint64 next = 1;
-        bool have = true;
-        const std::vector<office::StreamCell> none;
-        while (next <= rowCount) {
-            if (have && row == next) {
-                addRow(int(row), cells);
-                have = reader->nextRow(row, cells);
-            } else {
-                addRow(int(next), none);
+        BatchQueue queue(2);
+        std::thread reading([&, row, cells = std::move(cells)]() mutable { readRows(row, cells, rowCount, queue); });
+        try {
+            Batch batch;
+            qint64 stored = 0;
+            while (queue.pop(batch)) {
+                store(batch);
+                stored += qint64(batch.sheetRows.size());
+                if (progress.rows)
+                    progress.rows(stored, rowCount);
             }
-            ++next;
-            if (progress.rows && next % 1000 == 0)
-                progress.rows(next - 1, rowCount);
+        } catch (...) {
+            queue.cancel();
+            reading.join();
+            throw;
         }
-        flush();
+        reading.join();
         if (m_prepared)
             run(m_pg, QStringLiteral("deallocate wholedb_one"));
         if (progress.rows)
@@ -433,8 +506,39 @@ private:
         m_slots.resize(size_t(m_columns.size()));
     }
 
+    // The table rows of the sheet, from the first (sheet row 1, already
+    // read: it holds the row count in A too) into batches for the queue; a
+    // failure to read goes to the queue. A row of nulls has no cell at all and
+    // so is missing from the file.
+    void readRows(int row, std::vector<office::StreamCell>& cells, qint64 rowCount, BatchQueue& queue)
+    {
+        try {
+            Batch batch;
+            bool have = true;
+            const std::vector<office::StreamCell> none;
+            for (qint64 next = 1; next <= rowCount; ++next) {
+                if (have && row == next) {
+                    addRow(batch, int(row), cells);
+                    have = m_book.nextRow(row, cells);
+                } else {
+                    addRow(batch, int(next), none);
+                }
+                if (batch.full()) {
+                    if (!queue.push(std::move(batch)))
+                        return;
+                    batch = Batch();
+                }
+            }
+            if (!batch.sheetRows.empty() && !queue.push(std::move(batch)))
+                return;
+            queue.close();
+        } catch (...) {
+            queue.close(std::current_exception());
+        }
+    }
+
     // One row in COPY's text format.
-    void addRow(int sheetRow, const std::vector<office::StreamCell>& cells)
+    void addRow(Batch& batch, int sheetRow, const std::vector<office::StreamCell>& cells)
     {
         std::fill(m_slots.begin(), m_slots.end(), nullptr);
         for (const office::StreamCell& cell : cells)
@@ -442,13 +546,13 @@ private:
                 m_slots[size_t(m_slotOfSheetColumn[size_t(cell.column)])] = &cell;
         for (size_t i = 0; i < m_slots.size(); ++i) {
             if (i > 0)
-                m_batch += '\t';
+                batch.text += '\t';
             if (!m_slots[i]) {
                 // The workbook cannot tell an empty text from a null: a column
                 // that takes no null gets the empty text.
                 const Column& c = m_columns[int(i)].column;
                 if (!(c.notNull && c.textual))
-                    m_batch += "\\N";
+                    batch.text += "\\N";
                 continue;
             }
             const std::string_view text = m_slots[i]->text;
@@ -458,44 +562,38 @@ private:
                 const char* escape = ch == '\\' ? "\\\\" : ch == '\t' ? "\\t" : ch == '\n' ? "\\n" : ch == '\r' ? "\\r" : nullptr;
                 if (!escape)
                     continue;
-                m_batch.append(text.data() + run, qsizetype(k - run));
-                m_batch += escape;
+                batch.text.append(text.data() + run, qsizetype(k - run));
+                batch.text += escape;
                 run = k + 1;
             }
-            m_batch.append(text.data() + run, qsizetype(text.size() - run));
+            batch.text.append(text.data() + run, qsizetype(text.size() - run));
         }
-        m_batch += '\n';
-        m_batchRows.push_back(sheetRow);
-        if (m_batch.size() >= (8 << 20) || m_batchRows.size() >= 20000)
-            flush();
+        batch.text += '\n';
+        batch.sheetRows.push_back(sheetRow);
     }
 
-    void flush()
+    void store(const Batch& batch)
     {
-        if (m_batchRows.empty())
-            return;
         run(m_pg, QStringLiteral("savepoint wholedb_rows"));
         try {
-            db::copyInText(m_conn, m_table, m_names, m_batch, QStringLiteral("public"));
+            db::copyInText(m_conn, m_table, m_names, batch.text, QStringLiteral("public"));
         } catch (const db::Error&) {
             run(m_pg, QStringLiteral("rollback to savepoint wholedb_rows"));
-            rowByRow();
+            rowByRow(batch);
         }
         run(m_pg, QStringLiteral("release savepoint wholedb_rows"));
-        m_batch.clear();
-        m_batchRows.clear();
     }
 
     // The refused batch again, one row a statement, to find the row.
-    void rowByRow()
+    void rowByRow(const Batch& batch)
     {
         if (!m_prepared)
             prepareOne();
         std::vector<std::optional<QByteArray>> values;
         qsizetype at = 0;
-        for (const int sheetRow : m_batchRows) {
-            const qsizetype end = m_batch.indexOf('\n', at);
-            const QByteArray line = m_batch.mid(at, end - at);
+        for (const int sheetRow : batch.sheetRows) {
+            const qsizetype end = batch.text.indexOf('\n', at);
+            const QByteArray line = batch.text.mid(at, end - at);
             at = end + 1;
             values.clear();
             for (const QByteArray& field : line.split('\t')) {
@@ -570,8 +668,6 @@ private:
     QStringList m_names;
     std::vector<int> m_slotOfSheetColumn;          // sheet column -> index in m_columns
     std::vector<const office::StreamCell*> m_slots;
-    QByteArray m_batch;                            // rows in COPY's text format
-    std::vector<int> m_batchRows;                  // their sheet rows
     bool m_prepared = false;
 };
 

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <zip.h>
+
 namespace {
 
 using administration::TFormExcelToPostgres;
@@ -354,6 +356,49 @@ TEST_F(WholeDbTest, ARowRefusedDeepInALaterBatchIsNamedAndNothingIsStored)
         EXPECT_EQ(content(), before);
         EXPECT_FALSE(app.dm()->ZConnection.inTransaction());
     }
+}
+
+// Puts `to` for the first `from` in a member of the package.
+void editMember(const QString& file, const char* member, const std::string& from, const std::string& to)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(file).constData(), 0, &err);
+    ASSERT_NE(z, nullptr);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(z, member, 0, &st), 0);
+    std::string data(size_t(st.size), '\0');
+    zip_file_t* f = zip_fopen(z, member, 0);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(zip_fread(f, data.data(), data.size()), zip_int64_t(data.size()));
+    zip_fclose(f);
+    const size_t at = data.find(from);
+    ASSERT_NE(at, std::string::npos);
+    data.replace(at, from.size(), to);
+    ASSERT_GE(zip_file_add(z, member, zip_source_buffer(z, data.data(), data.size(), 0), ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+TEST_F(WholeDbTest, ASheetDamagedInALaterBatchIsRefusedAndNothingIsStored)
+{
+    // The sheet turns out damaged (a row out of order) after batches read
+    // before it have gone to the server.
+    SheetRows rows{{3, "teszt_harom_kod", "nev", "datum"}};
+    for (int r = 1; r <= 45000; ++r)
+        rows.push_back({r == 1 ? QVariant(45000) : QVariant(), r, QStringLiteral("Sor %1").arg(r), QStringLiteral("2020-01-01")});
+    const QString file = path(QStringLiteral("serult.xlsx"));
+    writeBook(file, {{"Táblák", {{"teszt_harom"}}}, {"teszt_harom", rows}});
+    editMember(file, "xl/worksheets/sheet2.xml", "<row r=\"41001\"", "<row r=\"4100\"");
+    if (HasFatalFailure())
+        return;
+    const QMap<QString, QString> before = content();
+    TFormExcelToPostgres* form = importForm();
+    ASSERT_NE(form, nullptr);
+    script.answerNextFile(file);
+    form->SpeedButtonImportClick();
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_TRUE(script.texts().front().startsWith(QStringLiteral("A munkafüzet nem olvasható"))) << script.texts().front().toStdString();
+    EXPECT_EQ(content(), before);
+    EXPECT_FALSE(app.dm()->ZConnection.inTransaction());
 }
 
 TEST_F(WholeDbTest, ImportReadsTheListToItsFirstGapAndLoadsEachTableOnce)
