@@ -58,9 +58,15 @@ public:
     void replace(const QString& name, const QByteArray& bytes)
     {
         const QByteArray n = name.toUtf8();
-        const zip_int64_t index = zip_name_locate(m_zip, n.constData(), 0);
+        const zip_int64_t old = zip_name_locate(m_zip, n.constData(), 0);
+        if (old < 0 || zip_delete(m_zip, zip_uint64_t(old)) != 0)
+            throw Error((QStringLiteral("A munkafüzet nem írható: %1").arg(m_path)).toStdString());
+        // The part goes in anew rather than by zip_file_replace: libzip drops
+        // the level set for a replaced part whose method stays deflate, and
+        // deflates it at its default level after all.
         zip_source_t* src = zip_source_buffer(m_zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!src || index < 0 || zip_file_replace(m_zip, zip_uint64_t(index), src, ZIP_FL_ENC_UTF_8) != 0) {
+        const zip_int64_t index = src ? zip_file_add(m_zip, n.constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             if (src)
                 zip_source_free(src);
             throw Error((QStringLiteral("A munkafüzet nem írható: %1").arg(m_path)).toStdString());
