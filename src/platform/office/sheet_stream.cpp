@@ -1,4 +1,5 @@
 #include "platform/office/sheet_stream.h"
+#include "platform/office/package_parts.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -1045,22 +1046,6 @@ private:
     std::string m_text;
 };
 
-bool isDateFormatCode(const QString& code)
-{
-    QString c = code;
-    c.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"|\\[[^\\]]*\\]|\\\\.")));
-    return c.contains(QRegularExpression(QStringLiteral("[dDyY]|[mM].*[dDyY]|[dDyY].*[mM]")));
-}
-
-bool isBuiltinDateFormat(int id) { return (id >= 14 && id <= 22) || (id >= 45 && id <= 47); }
-
-QString resolveTarget(const QString& target)
-{
-    if (target.startsWith(QLatin1Char('/')))
-        return target.mid(1);
-    return QStringLiteral("xl/") + target;
-}
-
 // A plain integer of at most 15 digits reads as itself: what Cell::text()
 // gives for it, without a detour through double.
 bool plainInteger(std::string_view v)
@@ -1091,7 +1076,7 @@ public:
                 unreadable(path);
             for (pugi::xml_node r : doc.child("Relationships").children("Relationship"))
                 rels.insert(QString::fromUtf8(r.attribute("Id").value()),
-                            resolveTarget(QString::fromUtf8(r.attribute("Target").value())));
+                            workbookPartPath(QString::fromUtf8(r.attribute("Target").value())));
         }
         {
             if (!m_zip.has("xl/workbook.xml"))
