@@ -46,6 +46,7 @@ void DataSet::setState(State s)
 
 void DataSet::fetch(bool refreshing)
 {
+    m_fieldLookup.clear();
     for (auto& f : m_fields)
         m_fieldPool.push_back(std::move(f));
     m_fields.clear();
@@ -64,6 +65,7 @@ void DataSet::fetch(bool refreshing)
         m_fieldPool.clear();
         for (size_t i = 0; i < m_fields.size(); ++i)
             m_fields[i]->m_index = int(i);
+        m_fieldLookup.clear();
         throw;
     }
     for (auto& f : m_fieldPool) {
@@ -118,6 +120,7 @@ void DataSet::close()
 
 Field& DataSet::defineField(const QString& name, FieldType type, int size)
 {
+    m_fieldLookup.clear();
     std::unique_ptr<Field> f;
     for (auto it = m_fieldPool.begin(); it != m_fieldPool.end(); ++it) {
         if ((*it)->m_name.compare(name, Qt::CaseInsensitive) == 0) {
@@ -141,6 +144,7 @@ Field& DataSet::defineField(const QString& name, FieldType type, int size)
 
 void DataSet::clearFields()
 {
+    m_fieldLookup.clear();
     for (auto& f : m_fields)
         m_fieldPool.push_back(std::move(f));
     m_fields.clear();
@@ -148,9 +152,18 @@ void DataSet::clearFields()
 
 Field* DataSet::findField(const QString& name) const
 {
-    for (const auto& f : m_fields)
-        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
+    // Bound controls and forms look their fields up by name on every row
+    // move: where a name was found is kept until the fields change, and
+    // checked before it is trusted.
+    const auto known = m_fieldLookup.constFind(name);
+    if (known != m_fieldLookup.cend() && size_t(*known) < m_fields.size()
+        && m_fields[size_t(*known)]->name().compare(name, Qt::CaseInsensitive) == 0)
+        return m_fields[size_t(*known)].get();
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i]->name().compare(name, Qt::CaseInsensitive) == 0) {
+            m_fieldLookup.insert(name, int(i));
+            return m_fields[i].get();
+        }
     return nullptr;
 }
 

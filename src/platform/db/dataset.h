@@ -2,6 +2,7 @@
 #include "error.h"
 #include "field.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -161,6 +162,7 @@ private:
     int rawIndex() const;
 
     std::vector<std::unique_ptr<Field>> m_fields;
+    mutable QHash<QString, int> m_fieldLookup;   // name as asked -> index in m_fields (see findField)
     std::vector<Row> m_rows;      // all fetched rows
     std::vector<int> m_view;      // indexes into m_rows that pass the filter
     int m_cur = -1;               // index into m_view
