@@ -304,6 +304,18 @@ protected:
         if (!HasFatalFailure())
             addRowsForEveryPrintout(conn());
     }
+    // Every printout of the filled rows, its PDFs kept under `round`; the
+    // forms that printed nothing go to `silent`.
+    std::vector<Printed> printRound(const QString& round, QStringList& silent)
+    {
+        keepTheirEmployeeFirst(conn());
+        formtour::Tour tour(database().params());
+        QStringList failures;
+        std::vector<Printed> printed = printEverything(tour, failures, silent);
+        keepPdfs(printed, round);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+        return printed;
+    }
 };
 class LongestValues : public PrintoutRound {};
 class EmptyValues : public PrintoutRound {};
@@ -311,12 +323,8 @@ class EmptyValues : public PrintoutRound {};
 TEST_F(LongestValues, EveryPrintoutStaysInsideItsPagesAndOverlapsNothing)
 {
     fillLongest(conn());
-    keepTheirEmployeeFirst(conn());
-    formtour::Tour tour(database().params());
-    QStringList failures, silent;
-    const std::vector<Printed> printed = printEverything(tour, failures, silent);
-    keepPdfs(printed, QStringLiteral("hosszu"));
-    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    QStringList silent;
+    const std::vector<Printed> printed = printRound(QStringLiteral("hosszu"), silent);
     QStringList forms;
     QStringList faults;
     for (const Printed& p : printed) {
@@ -333,12 +341,8 @@ TEST_F(LongestValues, EveryPrintoutStaysInsideItsPagesAndOverlapsNothing)
 TEST_F(EmptyValues, EveryPrintoutLeavesNoSeparatorStanding)
 {
     emptyTexts(conn());
-    keepTheirEmployeeFirst(conn());
-    formtour::Tour tour(database().params());
-    QStringList failures, silent;
-    const std::vector<Printed> printed = printEverything(tour, failures, silent);
-    keepPdfs(printed, QStringLiteral("ures"));
-    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    QStringList silent;
+    const std::vector<Printed> printed = printRound(QStringLiteral("ures"), silent);
     QStringList faults;
     for (const Printed& p : printed)
         faults << separatorFaults(p);
