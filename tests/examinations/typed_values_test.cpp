@@ -6,6 +6,7 @@
 #include "examinations/dolgozo_gepalk.h"
 #include "examinations/dolgozo_orvalk.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/ui_test_util.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -79,9 +80,7 @@ protected:
         EXPECT_TRUE(employees->ZQueryDolgozo().locate(QStringLiteral("dolgozo_kod"), anna, db::LocateMode::Exact));
         f->Today = [] { return QDate(2026, 3, 10); };
         f->ensureCreated();
-        f->show();
-        QApplication::setActiveWindow(f);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        uitest::showActive(f);
         return f;
     }
     QString storedText(const QString& table, const char* column)

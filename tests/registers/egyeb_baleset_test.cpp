@@ -5,6 +5,7 @@
 #include "registers/egyeb_baleset.h"
 
 #include "platform/ui/db_controls.h"
+#include "platform/ui/ui_test_util.h"
 
 #include <QToolButton>
 
@@ -35,9 +36,7 @@ protected:
         auto* f = app.forms().form<TFormMunkabaleset>(QStringLiteral("TFormMunkabaleset"));
         f->Today = [] { return QDate(2026, 3, 10); };
         f->ensureCreated();
-        f->show();
-        QApplication::setActiveWindow(f);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        uitest::showActive(f);
         return f;
     }
     void insert(TFormMunkabaleset* f) { core::Guarded([f] { f->InsertRecord(); }); }
